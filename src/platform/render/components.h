@@ -1,0 +1,77 @@
+// What scenes attach to objects to be seen: renderers with materials, blend-shape weights, sprites, lights.
+// These are plain data the game writes; the renderer (render/renderer.h) reads them when it draws, and
+// headless runs never draw at all.
+#pragma once
+#include "platform/core/object.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+struct Mesh; // render/mesh.h
+
+struct Material {
+    std::string name;
+    Color color{1.0f};
+    std::string texture; // name of a procedural or bundled texture; empty for none
+    Vec2 textureOffset{0.0f}; // the main texture's scroll
+    Vec2 textureScale{1.0f};
+    float smoothness = 0.5f; // 0 matte .. 1 glossy
+    float metallic = 0.0f;
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    bool transparent = false;
+};
+using MaterialRef = std::shared_ptr<Material>;
+
+inline MaterialRef makeMaterial(std::string name, Color color, float smoothness = 0.5f) {
+    auto m = std::make_shared<Material>();
+    m->name = std::move(name);
+    m->color = color;
+    m->smoothness = smoothness;
+    return m;
+}
+
+class Renderer : public Component {
+  public:
+    MaterialRef material;
+    bool castShadows = true;
+    // The renderer's own copy of its material, made on first use, so edits reach no other object.
+    Material& ownMaterial();
+
+  private:
+    bool ownsMaterial_ = false;
+};
+
+class MeshRenderer : public Renderer {
+  public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+// A mesh with morph targets. Weights are in percent and never clamped (100 is the full target; the game
+// writes values past both ends).
+class SkinnedMeshRenderer : public MeshRenderer {
+  public:
+    std::vector<float> blendWeights;
+    void setBlendShapeWeight(int index, float weight);
+    float getBlendShapeWeight(int index) const;
+};
+
+class SpriteRenderer : public Renderer {
+  public:
+    std::string sprite;
+    Color color{1.0f};
+    int sortingOrder = 0;
+    Vec2 size{1.0f}; // world units
+};
+
+class Light : public Component {
+  public:
+    enum class Type { Directional, Point } type = Type::Directional;
+    Color color{1.0f};
+    float intensity = 1.0f;
+    float range = 10.0f;
+};
+
+} // namespace fb

@@ -1,0 +1,141 @@
+// Outside services the game talks to: the haptics device, the link opener, the analytics client and the
+// ad-mediation library. Each is an interface with a recording implementation (tests, headless runs) and a
+// real backend (services/*_sdl.cpp and friends). The world owns one Services subsystem that holds them.
+#pragma once
+#include "platform/core/world.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+// One thing a service was asked to do, stamped with the frame it happened in (for tests and the dump).
+struct ServiceEvent {
+    long frame = 0;
+    std::string what;
+};
+
+// [SECTION] haptics
+class HapticsDevice {
+  public:
+    virtual ~HapticsDevice() = default;
+    // One pulse: duration in milliseconds, amplitude 0-255.
+    virtual void pulse(int milliseconds, int amplitude) = 0;
+    // Alternating off/on durations (ms) starting with an off span, amplitudes per span; never repeats.
+    virtual void pattern(const std::vector<int>& timings, const std::vector<int>& amplitudes) = 0;
+    virtual void cancel() = 0;
+};
+
+// [SECTION] links
+class LinkOpener {
+  public:
+    virtual ~LinkOpener() = default;
+    // Opens the link in the system browser; only http and https are opened. False when refused or failed.
+    virtual bool open(const std::string& url) = 0;
+};
+
+// [SECTION] analytics
+class AnalyticsClient {
+  public:
+    virtual ~AnalyticsClient() = default;
+    virtual void initialize() = 0;
+    virtual void progressionStart(const std::string& name) = 0;
+};
+
+// [SECTION] ad mediation
+enum class AdNetwork { AdMob, Second, Chartboost, Any };
+enum class BannerPosition { Top, Bottom };
+
+class AdMediation {
+  public:
+    virtual ~AdMediation() = default;
+    virtual bool consentWasSet() const = 0;
+    virtual void setConsent(bool accepted) = 0;
+    virtual void initialize() = 0;
+    virtual bool adsAllowed() const = 0;
+    virtual bool bannerOnScreen() const = 0;
+    virtual void forgetLastBanner(AdNetwork network) = 0;
+    virtual void setBannersHidden(bool hidden) = 0;
+    virtual void loadBanner(BannerPosition position) = 0;
+    virtual void hideBanners() = 0;
+    virtual bool interstitialReady(AdNetwork network) const = 0;
+    // Shows an interstitial of that network (Any: the mediation's own choice).
+    virtual void showInterstitial(AdNetwork network) = 0;
+    virtual bool rewardedReady(AdNetwork network) const = 0;
+    // The callback gets true when the player watched to the end.
+    virtual void showRewarded(AdNetwork network, std::function<void(bool)> completed) = 0;
+};
+
+const char* adNetworkName(AdNetwork n);
+
+// [SECTION] recording implementations
+class RecordingHaptics : public HapticsDevice {
+  public:
+    std::vector<ServiceEvent> events;
+    void pulse(int ms, int amplitude) override;
+    void pattern(const std::vector<int>& timings, const std::vector<int>& amplitudes) override;
+    void cancel() override;
+};
+
+class RecordingLinks : public LinkOpener {
+  public:
+    std::vector<ServiceEvent> events;
+    bool open(const std::string& url) override;
+};
+
+class RecordingAnalytics : public AnalyticsClient {
+  public:
+    std::vector<ServiceEvent> events;
+    void initialize() override;
+    void progressionStart(const std::string& name) override;
+};
+
+// A mediation with a configurable fill per network; with no fill (the default) nothing is ever ready.
+class SimulatedMediation : public AdMediation {
+  public:
+    std::vector<ServiceEvent> events;
+    bool fill[4] = {false, false, false, false}; // per AdNetwork
+    bool rewardCompletes = true;
+    bool consentSet = false;
+    bool initialized = false;
+    bool banner = false;
+    bool bannersHidden = false;
+
+    bool consentWasSet() const override { return consentSet; }
+    void setConsent(bool accepted) override;
+    void initialize() override;
+    bool adsAllowed() const override { return initialized; }
+    bool bannerOnScreen() const override { return banner && !bannersHidden; }
+    void forgetLastBanner(AdNetwork network) override;
+    void setBannersHidden(bool hidden) override;
+    void loadBanner(BannerPosition position) override;
+    void hideBanners() override;
+    bool interstitialReady(AdNetwork network) const override;
+    void showInterstitial(AdNetwork network) override;
+    bool rewardedReady(AdNetwork network) const override;
+    void showRewarded(AdNetwork network, std::function<void(bool)> completed) override;
+};
+
+// The world's services. Headless worlds start with the recording ones; the window swaps in real backends.
+class Services : public Subsystem {
+  public:
+    explicit Services(World& w);
+    std::unique_ptr<HapticsDevice> haptics;
+    std::unique_ptr<LinkOpener> links;
+    std::unique_ptr<AnalyticsClient> analytics;
+    std::unique_ptr<AdMediation> ads;
+
+    // The recording ones, or null once replaced.
+    RecordingHaptics* recordedHaptics() const { return dynamic_cast<RecordingHaptics*>(haptics.get()); }
+    RecordingLinks* recordedLinks() const { return dynamic_cast<RecordingLinks*>(links.get()); }
+    RecordingAnalytics* recordedAnalytics() const { return dynamic_cast<RecordingAnalytics*>(analytics.get()); }
+    SimulatedMediation* simulatedAds() const { return dynamic_cast<SimulatedMediation*>(ads.get()); }
+};
+
+// The frame number stamped on service events.
+long serviceFrame();
+
+} // namespace fb
