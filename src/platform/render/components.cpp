@@ -4,8 +4,7 @@ namespace fb {
 
 Material& Renderer::ownMaterial() {
     if (!material) material = std::make_shared<Material>();
-    else if (!ownsMaterial_) material = std::make_shared<Material>(*material);
-    ownsMaterial_ = true;
+    else if (material.use_count() > 1) material = std::make_shared<Material>(*material);
     return *material;
 }
 

@@ -38,10 +38,8 @@ class Renderer : public Component {
     MaterialRef material;
     bool castShadows = true;
     // The renderer's own copy of its material, made on first use, so edits reach no other object.
+    // (A material held by this renderer alone is already its own.)
     Material& ownMaterial();
-
-  private:
-    bool ownsMaterial_ = false;
 };
 
 class MeshRenderer : public Renderer {
