@@ -21,8 +21,8 @@ Mat4 Camera::view() const {
 Mat4 Camera::projection() const {
     const float a = aspect();
     if (orthographic)
-        return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                               nearClip, farClip);
+        return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                               orthographicSize, nearClip, farClip);
     return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, a, nearClip, farClip);
 }
 
@@ -57,12 +57,18 @@ Vec3 Camera::screenToWorld(Vec3 p) const {
 Ray Camera::screenPointToRay(Vec2 p) const {
     Ray r;
     r.origin = screenToWorld(Vec3(p, nearClip));
-    if (orthographic) r.direction = object()->forward();
-    else r.direction = glm::normalize(r.origin - object()->position());
+    if (orthographic)
+        r.direction = object()->forward();
+    else
+        r.direction = glm::normalize(r.origin - object()->position());
     return r;
 }
 
-void Camera::onEnable() { world().registerCamera(this); }
-void Camera::onDisable() { world().unregisterCamera(this); }
+void Camera::onEnable() {
+    world().registerCamera(this);
+}
+void Camera::onDisable() {
+    world().unregisterCamera(this);
+}
 
 } // namespace fb

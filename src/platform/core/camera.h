@@ -9,7 +9,7 @@ namespace fb {
 class Camera : public Component {
   public:
     bool orthographic = false;
-    float fieldOfView = 60.0f; // vertical, degrees
+    float fieldOfView = 60.0f;     // vertical, degrees
     float orthographicSize = 5.0f; // half the view height in world units
     float nearClip = 0.3f;
     float farClip = 1000.0f;

@@ -30,7 +30,8 @@ void Input::setTouch(int id, bool pressed, Vec2 position) {
 
 void Input::releaseAll() {
     if (rawPressed_) setPointer(false, rawPos_);
-    for (auto& t : raw_) t.pressed = false;
+    for (auto& t : raw_)
+        t.pressed = false;
 }
 
 static void pushTouch(std::vector<Touch>& out, int id, bool nowHeld, bool wasHeld, Vec2 pos, Vec2 last) {
@@ -39,10 +40,14 @@ static void pushTouch(std::vector<Touch>& out, int id, bool nowHeld, bool wasHel
     t.id = id;
     t.position = pos;
     t.deltaPosition = wasHeld ? pos - last : Vec2(0.0f);
-    if (!wasHeld) t.phase = TouchPhase::Began;
-    else if (!nowHeld) t.phase = TouchPhase::Ended;
-    else if (pos != last) t.phase = TouchPhase::Moved;
-    else t.phase = TouchPhase::Stationary;
+    if (!wasHeld)
+        t.phase = TouchPhase::Began;
+    else if (!nowHeld)
+        t.phase = TouchPhase::Ended;
+    else if (pos != last)
+        t.phase = TouchPhase::Moved;
+    else
+        t.phase = TouchPhase::Stationary;
     out.push_back(t);
 }
 
@@ -73,7 +78,8 @@ void Input::sample() {
         t.lastPos = t.pos;
         t.pressedSinceSample = false;
     }
-    raw_.erase(std::remove_if(raw_.begin(), raw_.end(), [](const RawTouch& t) { return !t.pressed && !t.wasPressed; }),
+    raw_.erase(std::remove_if(raw_.begin(), raw_.end(),
+                              [](const RawTouch& t) { return !t.pressed && !t.wasPressed; }),
                raw_.end());
 }
 

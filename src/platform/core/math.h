@@ -26,7 +26,9 @@ using Color = glm::vec4;
 constexpr float kRad2Deg = 57.29578f;
 constexpr float kDeg2Rad = 0.017453292f;
 
-inline Quat identityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat identityQuat() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 Quat quatFromEuler(Vec3 degrees);
 // Each angle in [0, 360).
@@ -36,7 +38,9 @@ Quat angleAxis(float degrees, Vec3 axis);
 Quat fromToRotation(Vec3 from, Vec3 to);
 float wrapDegrees(float degrees); // to [0, 360)
 
-inline Vec3 rotate(Quat q, Vec3 v) { return q * v; }
+inline Vec3 rotate(Quat q, Vec3 v) {
+    return q * v;
+}
 
 struct Ray {
     Vec3 origin{0.0f};

@@ -9,7 +9,9 @@ namespace fb {
 // ---------------------------------------------------------------------------------------------------
 // Component
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -34,7 +36,8 @@ void Object::setActive(bool on) {
 
 void Object::refreshActive(bool parentActive) {
     activeInHierarchy_ = activeSelf_ && parentActive;
-    for (Object* c : children_) c->refreshActive(activeInHierarchy_);
+    for (Object* c : children_)
+        c->refreshActive(activeInHierarchy_);
 }
 
 int Object::siblingIndex() const {
@@ -45,7 +48,8 @@ int Object::siblingIndex() const {
 
 Object* Object::root() {
     Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -71,7 +75,9 @@ void Object::remove(Component* c) {
     if (c && c->object_ == this) world_->removeComponent(*c);
 }
 
-void Object::attachComponent(Component* c) { world_->componentAdded(*c); }
+void Object::attachComponent(Component* c) {
+    world_->componentAdded(*c);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Object: transform
@@ -100,17 +106,29 @@ Mat4 Object::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-Mat4 Object::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Object::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
-Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 Object::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Object::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Object::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-void Object::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+void Object::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
 
-void Object::setRotation(Quat q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
+void Object::setRotation(Quat q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
 
 Vec3 Object::transformPoint(Vec3 p) const {
     const Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
@@ -127,14 +145,18 @@ Vec3 Object::inverseTransformPoint(Vec3 p) const {
 
 void Object::rotate(Vec3 euler, Space space) {
     const Quat r = quatFromEuler(euler);
-    if (space == Space::Self) setLocalRotation(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
 }
 
 void Object::rotateAround(Vec3 axis, float degrees, Space space) {
     const Quat r = angleAxis(degrees, axis);
-    if (space == Space::Self) setLocalRotation(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
 }
 
 void Object::translate(Vec3 d, Space space) {
@@ -166,18 +188,32 @@ void Object::setParent(Object* p, bool keepWorldPose) {
 // ---------------------------------------------------------------------------------------------------
 // Behaviour: thin forwards to the world's schedulers
 
-void Behaviour::startSequence(Seq seq, std::string name) { world().startSequence(*this, std::move(seq), std::move(name)); }
-void Behaviour::stopSequence(std::string_view name) { world().stopSequences(*this, name, false); }
-void Behaviour::stopAllSequences() { world().stopSequences(*this, {}, true); }
-int Behaviour::runningSequences(std::string_view name) const { return world().countSequences(*this, name); }
+void Behaviour::startSequence(Seq seq, std::string name) {
+    world().startSequence(*this, std::move(seq), std::move(name));
+}
+void Behaviour::stopSequence(std::string_view name) {
+    world().stopSequences(*this, name, false);
+}
+void Behaviour::stopAllSequences() {
+    world().stopSequences(*this, {}, true);
+}
+int Behaviour::runningSequences(std::string_view name) const {
+    return world().countSequences(*this, name);
+}
 void Behaviour::invoke(std::string name, float delay, std::function<void()> fn) {
     world().addCall(*this, std::move(name), delay, -1.0f, std::move(fn));
 }
 void Behaviour::invokeRepeating(std::string name, float firstDelay, float period, std::function<void()> fn) {
     world().addCall(*this, std::move(name), firstDelay, period, std::move(fn));
 }
-void Behaviour::cancelInvoke() { world().cancelCalls(*this, {}, true); }
-void Behaviour::cancelInvoke(std::string_view name) { world().cancelCalls(*this, name, false); }
-bool Behaviour::isInvoking(std::string_view name) const { return world().hasCalls(*this, name, name.empty()); }
+void Behaviour::cancelInvoke() {
+    world().cancelCalls(*this, {}, true);
+}
+void Behaviour::cancelInvoke(std::string_view name) {
+    world().cancelCalls(*this, name, false);
+}
+bool Behaviour::isInvoking(std::string_view name) const {
+    return world().hasCalls(*this, name, name.empty());
+}
 
 } // namespace fb

@@ -47,8 +47,8 @@ class Component : public Handled {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;    // onEnable ran and onDisable has not
-    bool removed_ = false; // removal requested; freed at the end of the frame
+    bool live_ = false;        // onEnable ran and onDisable has not
+    bool removed_ = false;     // removal requested; freed at the end of the frame
     int32_t updateIndex_ = -1; // slot in the world's behaviour list
 };
 
@@ -120,7 +120,8 @@ class Object : public Handled {
     void rotateAround(Vec3 axis, float degrees, Space space = Space::Self);
     void translate(Vec3 delta, Space space = Space::Self);
 
-    // Set by every assignment of position, rotation or scale (even of an equal value); only game code clears it.
+    // Set by every assignment of position, rotation or scale (even of an equal value); only game code clears
+    // it.
     bool hasChanged = false;
 
   private:
@@ -175,7 +176,8 @@ template <class T> void Object::getAllInChildren(std::vector<T*>& out, bool incl
     for (const auto& c : components_)
         if (!c->removed_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Object* ch : children_) ch->getAllInChildren<T>(out, includeInactive);
+    for (Object* ch : children_)
+        ch->getAllInChildren<T>(out, includeInactive);
 }
 
 } // namespace fb

@@ -74,7 +74,11 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float s) { return {s}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(float s) {
+    return {s};
+}
+inline NextFrame nextFrame() {
+    return {};
+}
 
 } // namespace fb

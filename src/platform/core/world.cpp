@@ -16,7 +16,9 @@ constexpr double kTimeEps = 1e-6;
 // ---------------------------------------------------------------------------------------------------
 // Scene list and resources
 
-void SceneList::add(std::string name, SceneBuilder build) { scenes_.push_back({std::move(name), std::move(build)}); }
+void SceneList::add(std::string name, SceneBuilder build) {
+    scenes_.push_back({std::move(name), std::move(build)});
+}
 
 int SceneList::indexOf(std::string_view name) {
     for (size_t i = 0; i < scenes_.size(); ++i)
@@ -32,14 +34,17 @@ const Prefab* Resources::prefab(std::string_view name) {
 // ---------------------------------------------------------------------------------------------------
 // World: construction
 
-World::World() { current_ = this; }
+World::World() {
+    current_ = this;
+}
 
 World::~World() {
     for (auto& s : seqs_)
         if (s.handle) s.handle.destroy();
     seqs_.clear();
     calls_.clear();
-    while (!roots_.empty()) freeObject(roots_.back());
+    while (!roots_.empty())
+        freeObject(roots_.back());
     deadComponents_.clear();
     systems_.clear();
     if (current_ == this) current_ = nullptr;
@@ -60,9 +65,12 @@ Object* World::newObject(std::string name, Object* parent) {
     return o;
 }
 
-Object* World::create(std::string name, Object* parent) { return newObject(std::move(name), parent); }
+Object* World::create(std::string name, Object* parent) {
+    return newObject(std::move(name), parent);
+}
 
-Object* World::instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Object* parent, std::string name) {
+Object* World::instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Object* parent,
+                           std::string name) {
     ++buildDepth_;
     Object* root = newObject(std::move(name), parent);
     if (prefab) prefab(*root);
@@ -109,11 +117,13 @@ template <class Pred> Object* findFirst(Object* o, const Pred& pred) {
 template <class Pred> void findEvery(Object* o, const Pred& pred, std::vector<Object*>& out) {
     if (!o->activeInHierarchy()) return;
     if (pred(*o)) out.push_back(o);
-    for (Object* c : o->children()) findEvery(c, pred, out);
+    for (Object* c : o->children())
+        findEvery(c, pred, out);
 }
 void visit(Object* o, const std::function<void(Object&)>& fn) {
     fn(*o);
-    for (size_t i = 0; i < o->children().size(); ++i) visit(o->children()[i], fn);
+    for (size_t i = 0; i < o->children().size(); ++i)
+        visit(o->children()[i], fn);
 }
 } // namespace
 
@@ -131,12 +141,15 @@ Object* World::findWithTag(std::string_view tag) const {
 
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
-    for (Object* r : roots_) findEvery(r, [&](const Object& o) { return o.tag == tag; }, out);
+    for (Object* r : roots_)
+        findEvery(
+            r, [&](const Object& o) { return o.tag == tag; }, out);
     return out;
 }
 
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
-    for (size_t i = 0; i < roots_.size(); ++i) visit(roots_[i], fn);
+    for (size_t i = 0; i < roots_.size(); ++i)
+        visit(roots_[i], fn);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -178,7 +191,8 @@ void World::collectStarting(Object& o, std::vector<Component*>& out) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components_)
         if (!c->removed_) out.push_back(c.get());
-    for (size_t i = 0; i < o.children_.size(); ++i) collectStarting(*o.children_[i], out);
+    for (size_t i = 0; i < o.children_.size(); ++i)
+        collectStarting(*o.children_[i], out);
 }
 
 void World::runLifecycle(Object& root) {
@@ -202,8 +216,10 @@ void World::activationChanged(Object& o, bool nowActive) {
     const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
     o.refreshActive(parentActive);
     if (buildDepth_ > 0) return;
-    if (nowActive) runLifecycle(o);
-    else deactivateTree(o);
+    if (nowActive)
+        runLifecycle(o);
+    else
+        deactivateTree(o);
 }
 
 void World::deactivateTree(Object& o) {
@@ -255,7 +271,8 @@ void World::removeComponent(Component& c) {
 
 void World::freeObject(Object* o) {
     // Children first, so a parent's onDestroy still sees nothing half-removed below it.
-    while (!o->children_.empty()) freeObject(o->children_.back());
+    while (!o->children_.empty())
+        freeObject(o->children_.back());
     for (auto& c : o->components_) {
         disableComponent(*c);
         if (c->awoken_) c->onDestroy();
@@ -292,8 +309,10 @@ void World::performRemovals(bool all) {
     for (size_t i = 0; i < removals_.size(); ++i) {
         Object* o = removals_[i].get();
         if (!o) continue;
-        if (all || o->removeAt_ <= time_.timeExact + kTimeEps) due.push_back(removals_[i]);
-        else removals_[w++] = removals_[i];
+        if (all || o->removeAt_ <= time_.timeExact + kTimeEps)
+            due.push_back(removals_[i]);
+        else
+            removals_[w++] = removals_[i];
     }
     removals_.resize(w);
     for (auto& r : due)
@@ -387,8 +406,10 @@ void World::runCalls() {
             continue;
         }
         if (calls_[i].due > time_.timeExact + kTimeEps) continue;
-        if (calls_[i].period < 0) calls_[i].cancelled = true;
-        else calls_[i].due += std::max(calls_[i].period, 1e-4f);
+        if (calls_[i].period < 0)
+            calls_[i].cancelled = true;
+        else
+            calls_[i].due += std::max(calls_[i].period, 1e-4f);
         // The call may add calls (reallocating the list): call a copy.
         auto fn = calls_[i].fn;
         fn();
@@ -406,9 +427,13 @@ Camera* World::mainCamera() const {
     return cameras_.empty() ? nullptr : cameras_.front();
 }
 
-void World::registerCamera(Camera* c) { cameras_.push_back(c); }
+void World::registerCamera(Camera* c) {
+    cameras_.push_back(c);
+}
 
-void World::unregisterCamera(Camera* c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end()); }
+void World::unregisterCamera(Camera* c) {
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end());
+}
 
 std::optional<RayHit> World::raycast(const Ray& ray, float maxDistance) const {
     if (!raycaster_) return std::nullopt;
@@ -451,7 +476,8 @@ void World::dispatchPointer() {
 void World::loadScene(std::string_view name) {
     const int i = SceneList::indexOf(name);
     if (i < 0) {
-        Log::write("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+        Log::write("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not in the build list");
         return;
     }
     pendingScene_ = i;
@@ -469,7 +495,8 @@ void World::loadScene(int index) {
 bool World::loadSceneNow(std::string_view name) {
     const int i = SceneList::indexOf(name);
     if (i < 0) {
-        Log::write("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+        Log::write("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not in the build list");
         return false;
     }
     doLoadScene(i);
@@ -488,12 +515,15 @@ void World::doLoadScene(int index) {
     std::vector<Object*> old;
     for (Object* r : roots_)
         if (!r->keepAcrossLoads_) old.push_back(r);
-    for (auto it = old.rbegin(); it != old.rend(); ++it) freeObject(*it);
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        freeObject(*it);
     performRemovals(false);
     runSequences(); // sweeps the sequences of removed behaviours
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const CallEntry& c) { return !c.owner.get(); }),
-                 calls_.end());
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneChanged();
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [](const CallEntry& c) { return !c.owner.get(); }),
+        calls_.end());
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->sceneChanged();
 
     activeSceneIndex_ = index;
     activeSceneName_ = SceneList::all()[index].name;
@@ -501,7 +531,8 @@ void World::doLoadScene(int index) {
     ++buildDepth_;
     SceneList::all()[index].build(*this);
     --buildDepth_;
-    std::vector<Ref<Object>> fresh(roots_.begin() + static_cast<long>(std::min(firstNew, roots_.size())), roots_.end());
+    std::vector<Ref<Object>> fresh(roots_.begin() + static_cast<long>(std::min(firstNew, roots_.size())),
+                                   roots_.end());
     // All awakes and enables of the new scene come before any of its starts.
     std::vector<Component*> comps;
     for (auto& r : fresh)
@@ -567,13 +598,15 @@ void World::step(float dt) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->live_) b->fixedUpdate();
         }
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(time_.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->fixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
     time_.deltaTime = dt;
 
     // 4. input events
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->inputEvents();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->inputEvents();
     dispatchPointer();
 
     // 5. updates
@@ -590,7 +623,8 @@ void World::step(float dt) {
     runCalls();
 
     // 8. tweens, animation, particles, sound clocks
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(dt);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->animate(dt);
 
     // 9. removals
     performRemovals(false);
@@ -605,7 +639,8 @@ void World::step(float dt) {
     }
 
     // 11.
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->endFrame();
 }
 
 } // namespace fb

@@ -113,9 +113,10 @@ class World {
     // [SECTION] objects
     Object* create(std::string name, Object* parent = nullptr);
     // Builds a copy of a template at a point; its behaviours start at once.
-    Object* instantiate(const Prefab& prefab, Vec3 position, Quat rotation = identityQuat(), Object* parent = nullptr,
-                        std::string name = "");
-    Object* instantiateResource(std::string_view name, Vec3 position = Vec3(0.0f), Quat rotation = identityQuat());
+    Object* instantiate(const Prefab& prefab, Vec3 position, Quat rotation = identityQuat(),
+                        Object* parent = nullptr, std::string name = "");
+    Object* instantiateResource(std::string_view name, Vec3 position = Vec3(0.0f),
+                                Quat rotation = identityQuat());
     // Removal at the end of this frame, or once `delay` seconds have passed. Cannot be cancelled.
     void destroy(Object* o, float delay = 0.0f);
     void keepAcrossLoads(Object* o);
