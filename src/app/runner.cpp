@@ -1,5 +1,430 @@
 #include "app/runner.h"
 
+#include "app/json.h"
+#include "platform/core/camera.h"
+#include "platform/core/log.h"
+#include "platform/render/components.h"
+#include "platform/services/services.h"
+#include "platform/store/prefs.h"
+#include "scenes/scene_list.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace fb {
-int runMain(int, char**) { return 0; }
+
+// ---------------------------------------------------------------------------------------------------
+// Options
+
+namespace {
+
+bool toInt(std::string_view s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toFloat(std::string_view s, float& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+} // namespace
+
+bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--list-scenes")
+            o.listScenes = true;
+        else if (a == "--scene") {
+            if (!next(o.scene)) return false;
+        } else if (a == "--frames") {
+            if (!next(v)) return false;
+            if (!toInt(v, n) || n < 0 || n > 100000000)
+                return error = "--frames needs a count, not " + v, false;
+            o.frames = static_cast<int>(n);
+        } else if (a == "--dt") {
+            if (!next(v)) return false;
+            if (!toFloat(v, o.dt) || !(o.dt > 0.0f) || o.dt > 10.0f)
+                return error = "--dt needs seconds above 0, not " + v, false;
+        } else if (a == "--seed") {
+            if (!next(v)) return false;
+            if (!toInt(v, n) || n < 0 || n > 0xffffffffLL)
+                return error = "--seed needs a number, not " + v, false;
+            o.seed = static_cast<uint32_t>(n);
+        } else if (a == "--prefs") {
+            if (!next(o.prefs)) return false;
+            o.prefsGiven = true;
+        } else if (a == "--input") {
+            if (!next(o.input)) return false;
+        } else if (a == "--dump") {
+            if (!next(o.dump)) return false;
+        } else if (a == "--screenshot") {
+            if (!next(o.screenshot)) return false;
+        } else if (a == "--bench") {
+            if (!next(o.bench)) return false;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Input scripts
+
+namespace {
+
+struct ScriptContext {
+    World& w;
+    std::string& error;
+    int line = 0;
+
+    bool fail(const std::string& msg) {
+        error = "input line " + std::to_string(line) + ": " + msg;
+        return false;
+    }
+    void frames(long long n) {
+        for (long long i = 0; i < n; ++i)
+            w.step();
+    }
+    // Where the player would touch the named object: its world position seen by the main camera.
+    bool screenPointOf(const std::string& name, Vec2& out) {
+        Object* o = w.find(name);
+        if (!o) return fail("no active object named \"" + name + "\"");
+        Camera* cam = w.mainCamera();
+        if (!cam) return fail("no camera to see \"" + name + "\"");
+        const Vec3 s = cam->worldToScreen(o->position());
+        out = Vec2(s.x, s.y);
+        return true;
+    }
+};
+
+// Splits on blanks; a name may be quoted to hold spaces.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i >= line.size()) break;
+        if (line[i] == '"') {
+            const size_t end = line.find('"', i + 1);
+            out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+            i = end == std::string::npos ? line.size() : end + 1;
+        } else {
+            size_t j = i;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
+                ++j;
+            out.push_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ButtonClicker& buttonClicker() {
+    static ButtonClicker clicker;
+    return clicker;
+}
+
+bool runInputScript(World& w, const std::string& text, std::string& error) {
+    ScriptContext cx{w, error};
+    std::istringstream in(text);
+    std::string raw;
+    Input& input = w.input();
+    Vec2 pointer(0.0f);
+    while (std::getline(in, raw)) {
+        ++cx.line;
+        const size_t hash = raw.find('#');
+        const auto t = words(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (t.empty()) continue;
+        const std::string& cmd = t[0];
+        auto argc = [&](size_t n) { return t.size() == n + 1; };
+        auto num = [&](size_t i, float& f) { return toFloat(t[i], f); };
+        float x = 0, y = 0, z = 0;
+        long long n = 0;
+        if (cmd == "frames") {
+            if (!argc(1) || !toInt(t[1], n) || n < 0) return cx.fail("frames needs a count");
+            cx.frames(n);
+        } else if (cmd == "down" || cmd == "move") {
+            if (!argc(2) || !num(1, x) || !num(2, y)) return cx.fail(cmd + " needs X Y");
+            pointer = {x, y};
+            if (cmd == "down")
+                input.setPointer(true, pointer);
+            else
+                input.movePointer(pointer);
+        } else if (cmd == "up" || cmd == "release") {
+            if (!argc(0)) return cx.fail(cmd + " takes nothing");
+            input.setPointer(false, pointer);
+        } else if (cmd == "touch") {
+            if (!argc(4) || !toInt(t[1], n) || n < 1 || !num(3, x) || !num(4, y))
+                return cx.fail("touch needs ID (1 or more) down|move|up X Y");
+            const std::string& ph = t[2];
+            if (ph != "down" && ph != "move" && ph != "up")
+                return cx.fail("touch phase must be down, move or up");
+            input.setTouch(static_cast<int>(n), ph != "up", {x, y});
+        } else if (cmd == "tap" || cmd == "press") {
+            if (!argc(1)) return cx.fail(cmd + " needs NAME");
+            if (!cx.screenPointOf(t[1], pointer)) return false;
+            input.setPointer(true, pointer);
+            if (cmd == "tap") {
+                cx.frames(1);
+                input.setPointer(false, pointer);
+                cx.frames(1);
+            }
+        } else if (cmd == "drag") {
+            float dx = 0, dy = 0;
+            if (!argc(4) || !num(2, dx) || !num(3, dy) || !toInt(t[4], n) || n < 1)
+                return cx.fail("drag needs NAME DX DY FRAMES");
+            Vec2 start;
+            if (!cx.screenPointOf(t[1], start)) return false;
+            input.setPointer(true, start);
+            cx.frames(1);
+            for (long long i = 1; i <= n; ++i) {
+                pointer = start + Vec2(dx, dy) * (static_cast<float>(i) / static_cast<float>(n));
+                input.movePointer(pointer);
+                cx.frames(1);
+            }
+            input.setPointer(false, pointer);
+            cx.frames(1);
+        } else if (cmd == "button") {
+            if (!argc(1)) return cx.fail("button needs NAME");
+            if (!buttonClicker() || !buttonClicker()(w, t[1]))
+                return cx.fail("no active button named \"" + t[1] + "\"");
+        } else if (cmd == "tilt") {
+            if (!argc(3) || !num(1, x) || !num(2, y) || !num(3, z)) return cx.fail("tilt needs X Y Z");
+            input.setAcceleration({x, y, z});
+        } else {
+            return cx.fail("unknown command \"" + cmd + "\"");
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dump
+
+DumpExtras& dumpExtras() {
+    static DumpExtras extras;
+    return extras;
+}
+
+namespace {
+
+void events(JsonWriter& j, std::string_view key, const std::vector<ServiceEvent>* list) {
+    j.key(key).beginArray();
+    if (list)
+        for (const auto& e : *list)
+            j.beginObject().field("frame", e.frame).field("what", e.what).endObject();
+    j.endArray();
+}
+
+} // namespace
+
+std::string dumpWorld(World& w) {
+    JsonWriter j;
+    j.beginObject();
+    j.key("scene")
+        .beginObject()
+        .field("name", w.activeSceneName())
+        .field("index", w.activeSceneIndex())
+        .endObject();
+
+    j.key("objects").beginArray();
+    w.forEachObject([&](Object& o) {
+        j.beginObject();
+        j.field("path", o.path()).field("name", o.name).field("tag", o.tag).field("active", o.activeSelf());
+        const Vec3 p = o.localPosition(), r = o.localEulerAngles(), s = o.localScale();
+        j.vec("position", &p.x, 3).vec("rotation", &r.x, 3).vec("scale", &s.x, 3);
+        j.key("collider");
+        if (auto& f = dumpExtras().colliderEnabled) {
+            const int c = f(o);
+            if (c < 0)
+                j.null();
+            else
+                j.value(c == 1);
+        } else {
+            j.null();
+        }
+        j.key("blend");
+        if (auto* sk = o.get<SkinnedMeshRenderer>()) {
+            j.beginArray();
+            for (float b : sk->blendWeights)
+                j.value(b);
+            j.endArray();
+        } else {
+            j.null();
+        }
+        j.key("sprite");
+        std::string sprite = dumpExtras().spriteOf ? dumpExtras().spriteOf(o) : std::string();
+        if (sprite.empty())
+            if (auto* sr = o.get<SpriteRenderer>()) sprite = sr->sprite;
+        if (sprite.empty())
+            j.null();
+        else
+            j.value(sprite);
+        j.key("material");
+        auto* rend = o.get<Renderer>();
+        if (rend && rend->material)
+            j.value(rend->material->name);
+        else
+            j.null();
+        j.endObject();
+    });
+    j.endArray();
+
+    j.key("sounds");
+    if (dumpExtras().sounds)
+        dumpExtras().sounds(j);
+    else
+        j.beginObject()
+            .key("events")
+            .beginArray()
+            .endArray()
+            .key("playing")
+            .beginArray()
+            .endArray()
+            .endObject();
+
+    Services& sv = w.system<Services>();
+    events(j, "haptics", sv.recordedHaptics() ? &sv.recordedHaptics()->events : nullptr);
+    events(j, "analytics", sv.recordedAnalytics() ? &sv.recordedAnalytics()->events : nullptr);
+    events(j, "ads", sv.simulatedAds() ? &sv.simulatedAds()->events : nullptr);
+    events(j, "links", sv.recordedLinks() ? &sv.recordedLinks()->events : nullptr);
+
+    j.key("prefs").beginObject();
+    for (const auto& e : prefs().entries()) {
+        j.key(e.key);
+        switch (e.type) {
+        case PrefStore::Entry::Type::Int:
+            j.value(e.i);
+            break;
+        case PrefStore::Entry::Type::Float:
+            j.value(e.f);
+            break;
+        case PrefStore::Entry::Type::String:
+            j.value(e.s);
+            break;
+        }
+    }
+    j.endObject();
+
+    j.key("log").beginArray();
+    for (const auto& l : Log::lines())
+        j.value(l);
+    j.endArray();
+    j.field("frames", w.time().frameCount);
+    j.endObject();
+    return j.str();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Entry
+
+WindowHooks& windowHooks() {
+    static WindowHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+int usage(const std::string& msg) {
+    std::fprintf(stderr, "fidgetbox: %s\n", msg.c_str());
+    return 2;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+int runHeadless(const RunOptions& o) {
+    std::string script;
+    if (!o.input.empty() && !readFile(o.input, script)) return usage("cannot read input file " + o.input);
+    Log::setEcho(true);
+    openPrefs(o.prefsGiven ? o.prefs : std::string());
+    World w;
+    w.setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    w.setFixedFrameTime(o.dt);
+    w.random().seed(o.seed);
+    if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
+        return usage("unknown scene " + o.scene);
+    int rc = 0;
+    if (!script.empty()) {
+        std::string err;
+        if (!runInputScript(w, script, err)) {
+            std::fprintf(stderr, "fidgetbox: %s\n", err.c_str());
+            rc = 1;
+        }
+    }
+    if (rc == 0) {
+        const int frames = o.frames >= 0 ? o.frames : (o.input.empty() ? 1 : 0);
+        for (int i = 0; i < frames; ++i)
+            w.step();
+    }
+    if (!o.screenshot.empty()) {
+        if (!windowHooks().screenshot) {
+            std::fprintf(stderr, "fidgetbox: this build cannot render screenshots\n");
+            rc = rc ? rc : 1;
+        } else if (!windowHooks().screenshot(w, o.screenshot, o.width / 2, o.height / 2)) {
+            std::fprintf(stderr, "fidgetbox: could not render %s\n", o.screenshot.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
+    if (!o.dump.empty()) {
+        std::ofstream f(o.dump, std::ios::binary);
+        f << dumpWorld(w) << '\n';
+        if (!f) {
+            std::fprintf(stderr, "fidgetbox: cannot write %s\n", o.dump.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
+    return rc;
+}
+
+} // namespace
+
+int runMain(int argc, char** argv) {
+    registerGame();
+    RunOptions o;
+    std::string err;
+    if (!parseRunOptions(argc, argv, o, err)) return usage(err);
+    if (o.listScenes) {
+        const auto& all = SceneList::all();
+        for (size_t i = 0; i < all.size(); ++i)
+            std::printf("%zu\t%s\n", i, all[i].name.c_str());
+        return 0;
+    }
+    if (SceneList::all().empty()) return usage("the build has no scenes");
+    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + o.scene);
+    if (!o.bench.empty()) {
+        if (SceneList::indexOf(o.bench) < 0) return usage("unknown scene " + o.bench);
+        if (!windowHooks().bench) return usage("this build cannot render");
+        return windowHooks().bench(o);
+    }
+    if (o.headless || !windowHooks().window) return runHeadless(o);
+    return windowHooks().window(o);
+}
+
 } // namespace fb

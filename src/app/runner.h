@@ -1,6 +1,65 @@
 // The game binary's entry: the window, the headless runner, the scene list and the benchmark mode.
+//
+//   fidgetbox                       opens the window and plays
+//   fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]
+//             [--input FILE] [--dump FILE] [--screenshot FILE]
+//   fidgetbox --list-scenes
+//   fidgetbox --bench SCENE [--frames N]
+//
+// Headless runs start at the main menu (or --scene), run the input script if one is given, then
+// --frames more frames (default: 1 without a script, 0 with one), at a fixed frame time (default 1/60 s).
 #pragma once
+#include "platform/core/world.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace fb {
+
+struct RunOptions {
+    bool headless = false;
+    bool listScenes = false;
+    std::string scene;
+    int frames = -1; // -1: the default above
+    float dt = 1.0f / 60.0f;
+    uint32_t seed = 12345;
+    bool prefsGiven = false;
+    std::string prefs;
+    std::string input;
+    std::string dump;
+    std::string screenshot;
+    std::string bench;
+    int width = 1080, height = 1920;
+};
+
+class JsonWriter;
+
+// Seams to the modules that may be missing from a build (the window, UI, physics, audio).
+using ButtonClicker = std::function<bool(World&, const std::string& name)>;
+ButtonClicker& buttonClicker();
+struct DumpExtras {
+    std::function<int(Object&)> colliderEnabled; // -1 none, 0 disabled, 1 enabled
+    std::function<std::string(Object&)> spriteOf;
+    std::function<void(JsonWriter&)> sounds;
+};
+DumpExtras& dumpExtras();
+struct WindowHooks {
+    std::function<int(const RunOptions&)> window;
+    std::function<int(const RunOptions&)> bench;
+    std::function<bool(World&, const std::string& png, int width, int height)> screenshot;
+};
+WindowHooks& windowHooks();
+
+// Parses the command line; false with a one-line message on a bad option.
+bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
+
+// Runs an input script against a world. False with a message on an unknown command or a missing object.
+bool runInputScript(World& w, const std::string& scriptText, std::string& error);
+
+// The whole observable state of a run as one JSON object.
+std::string dumpWorld(World& w);
+
 int runMain(int argc, char** argv);
-}
+
+} // namespace fb

@@ -53,6 +53,10 @@ Object* Object::root() {
     return o;
 }
 
+std::string Object::path() const {
+    return parent_ ? parent_->path() + "/" + name : name;
+}
+
 Object* Object::findChild(std::string_view path) const {
     const Object* cur = this;
     while (!path.empty()) {

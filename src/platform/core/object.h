@@ -76,6 +76,8 @@ class Object : public Handled {
     // Finds a descendant by a slash-separated path of names ("Bar/Home").
     Object* findChild(std::string_view path) const;
     Object* root();
+    // Names from the root down, joined by '/'.
+    std::string path() const;
 
     // [SECTION] components
     template <class T, class... Args> T* add(Args&&... args);
