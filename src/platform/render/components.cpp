@@ -3,8 +3,10 @@
 namespace fb {
 
 Material& Renderer::ownMaterial() {
-    if (!material) material = std::make_shared<Material>();
-    else if (material.use_count() > 1) material = std::make_shared<Material>(*material);
+    if (!material)
+        material = std::make_shared<Material>();
+    else if (material.use_count() > 1)
+        material = std::make_shared<Material>(*material);
     return *material;
 }
 

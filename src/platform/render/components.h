@@ -15,7 +15,7 @@ struct Mesh; // render/mesh.h
 struct Material {
     std::string name;
     Color color{1.0f};
-    std::string texture; // name of a procedural or bundled texture; empty for none
+    std::string texture;      // name of a procedural or bundled texture; empty for none
     Vec2 textureOffset{0.0f}; // the main texture's scroll
     Vec2 textureScale{1.0f};
     float smoothness = 0.5f; // 0 matte .. 1 glossy

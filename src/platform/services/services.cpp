@@ -4,21 +4,28 @@
 
 namespace fb {
 
-long serviceFrame() { return World::current() ? World::current()->time().frameCount : 0; }
+long serviceFrame() {
+    return World::current() ? World::current()->time().frameCount : 0;
+}
 
 const char* adNetworkName(AdNetwork n) {
     switch (n) {
-    case AdNetwork::AdMob: return "AdMob";
-    case AdNetwork::Second: return "Second";
-    case AdNetwork::Chartboost: return "Chartboost";
-    case AdNetwork::Any: return "Any";
+    case AdNetwork::AdMob:
+        return "AdMob";
+    case AdNetwork::Second:
+        return "Second";
+    case AdNetwork::Chartboost:
+        return "Chartboost";
+    case AdNetwork::Any:
+        return "Any";
     }
     return "?";
 }
 
 static std::string joinInts(const std::vector<int>& v) {
     std::string s;
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+    for (size_t i = 0; i < v.size(); ++i)
+        s += (i ? "," : "") + std::to_string(v[i]);
     return s;
 }
 
@@ -28,7 +35,9 @@ void RecordingHaptics::pulse(int ms, int amplitude) {
 void RecordingHaptics::pattern(const std::vector<int>& t, const std::vector<int>& a) {
     events.push_back({serviceFrame(), "pattern " + joinInts(t) + " " + joinInts(a)});
 }
-void RecordingHaptics::cancel() { events.push_back({serviceFrame(), "cancel"}); }
+void RecordingHaptics::cancel() {
+    events.push_back({serviceFrame(), "cancel"});
+}
 
 bool RecordingLinks::open(const std::string& url) {
     const bool ok = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -36,7 +45,9 @@ bool RecordingLinks::open(const std::string& url) {
     return ok;
 }
 
-void RecordingAnalytics::initialize() { events.push_back({serviceFrame(), "initialize"}); }
+void RecordingAnalytics::initialize() {
+    events.push_back({serviceFrame(), "initialize"});
+}
 void RecordingAnalytics::progressionStart(const std::string& name) {
     events.push_back({serviceFrame(), "progression start " + name});
 }
@@ -71,7 +82,9 @@ bool SimulatedMediation::interstitialReady(AdNetwork n) const {
 void SimulatedMediation::showInterstitial(AdNetwork n) {
     events.push_back({serviceFrame(), std::string("interstitial ") + adNetworkName(n)});
 }
-bool SimulatedMediation::rewardedReady(AdNetwork n) const { return interstitialReady(n); }
+bool SimulatedMediation::rewardedReady(AdNetwork n) const {
+    return interstitialReady(n);
+}
 void SimulatedMediation::showRewarded(AdNetwork n, std::function<void(bool)> completed) {
     events.push_back({serviceFrame(), std::string("rewarded ") + adNetworkName(n)});
     if (completed) completed(rewardCompletes);

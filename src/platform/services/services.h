@@ -131,7 +131,9 @@ class Services : public Subsystem {
     // The recording ones, or null once replaced.
     RecordingHaptics* recordedHaptics() const { return dynamic_cast<RecordingHaptics*>(haptics.get()); }
     RecordingLinks* recordedLinks() const { return dynamic_cast<RecordingLinks*>(links.get()); }
-    RecordingAnalytics* recordedAnalytics() const { return dynamic_cast<RecordingAnalytics*>(analytics.get()); }
+    RecordingAnalytics* recordedAnalytics() const {
+        return dynamic_cast<RecordingAnalytics*>(analytics.get());
+    }
     SimulatedMediation* simulatedAds() const { return dynamic_cast<SimulatedMediation*>(ads.get()); }
 };
 
