@@ -6,6 +6,7 @@
 #include "platform/render/components.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/ui.h"
 #include "scenes/scene_list.h"
 
 #include <charconv>
@@ -102,10 +103,18 @@ struct ScriptContext {
         for (long long i = 0; i < n; ++i)
             w.step();
     }
-    // Where the player would touch the named object: its world position seen by the main camera.
+    // Where the player would touch the named object: the middle of a UI element, or the world position
+    // seen by the main camera.
     bool screenPointOf(const std::string& name, Vec2& out) {
         Object* o = w.find(name);
         if (!o) return fail("no active object named \"" + name + "\"");
+        if (Ui* ui = w.findSystem<Ui>()) {
+            ui->layout();
+            if (auto r = ui->screenRect(*o)) {
+                out = r->center();
+                return true;
+            }
+        }
         Camera* cam = w.mainCamera();
         if (!cam) return fail("no camera to see \"" + name + "\"");
         const Vec3 s = cam->worldToScreen(o->position());
@@ -138,11 +147,6 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 } // namespace
-
-ButtonClicker& buttonClicker() {
-    static ButtonClicker clicker;
-    return clicker;
-}
 
 bool runInputScript(World& w, const std::string& text, std::string& error) {
     ScriptContext cx{w, error};
@@ -206,8 +210,8 @@ bool runInputScript(World& w, const std::string& text, std::string& error) {
             cx.frames(1);
         } else if (cmd == "button") {
             if (!argc(1)) return cx.fail("button needs NAME");
-            if (!buttonClicker() || !buttonClicker()(w, t[1]))
-                return cx.fail("no active button named \"" + t[1] + "\"");
+            Button* b = findButton(w, t[1]);
+            if (!b || !clickButton(*b)) return cx.fail("no active button named \"" + t[1] + "\"");
         } else if (cmd == "tilt") {
             if (!argc(3) || !num(1, x) || !num(2, y) || !num(3, z)) return cx.fail("tilt needs X Y Z");
             input.setAcceleration({x, y, z});

@@ -35,9 +35,7 @@ struct RunOptions {
 
 class JsonWriter;
 
-// Seams to the modules that may be missing from a build (the window, UI, physics, audio).
-using ButtonClicker = std::function<bool(World&, const std::string& name)>;
-ButtonClicker& buttonClicker();
+// Seams to the modules that may be missing from a build (the window, physics, audio).
 struct DumpExtras {
     std::function<int(Object&)> colliderEnabled; // -1 none, 0 disabled, 1 enabled
     std::function<std::string(Object&)> spriteOf;
