@@ -460,3 +460,28 @@ TEST_F(TweenFixture, TweenAnimationRestartAndPlayById) {
     w.step(0.125f);
     EXPECT_EQ(tw.count(), 0u);
 }
+
+TEST(TweenCallbacks, AnOwnedCallbackIsSkippedOnceItsOwnerIsRemoved) {
+    fb::World w;
+    struct Maker : fb::Behaviour {
+        int* calls;
+        explicit Maker(int* c) : calls(c) {}
+    };
+    int calls = 0;
+    fb::Object* target = w.create("target");
+    fb::Object* maker = w.create("maker");
+    auto* m = maker->add<Maker>(&calls);
+    fb::tweens(w).moveLocal(target, {1, 0, 0}, 0.5f).onComplete([m] { ++*m->calls; }, *m);
+    fb::tweens(w).moveLocal(target, {1, 0, 0}, 0.5f).onComplete([&calls] { calls += 10; }, *m);
+    maker->setActive(false); // inactive is not gone: that callback still runs
+    for (int i = 0; i < 40; ++i)
+        w.step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 11);
+    maker->setActive(true);
+    fb::tweens(w).moveLocal(target, {2, 0, 0}, 0.5f).onComplete([m] { ++*m->calls; }, *m);
+    w.destroy(maker);
+    for (int i = 0; i < 40; ++i)
+        w.step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 11);
+    EXPECT_FLOAT_EQ(target->localPosition().x, 2.0f);
+}

@@ -59,8 +59,20 @@ Tween& Tween::relative(bool on) {
     return *this;
 }
 
+Tween& Tween::onComplete(std::function<void()> fn, const Component& owner) {
+    if (auto* s = sys_ ? sys_->find(slot_, gen_) : nullptr) {
+        s->onComplete = std::move(fn);
+        s->callbackOwner = const_cast<Component*>(&owner);
+        s->ownedCallback = true;
+    }
+    return *this;
+}
+
 Tween& Tween::onComplete(std::function<void()> fn) {
-    if (auto* s = sys_ ? sys_->find(slot_, gen_) : nullptr) s->onComplete = std::move(fn);
+    if (auto* s = sys_ ? sys_->find(slot_, gen_) : nullptr) {
+        s->onComplete = std::move(fn);
+        s->ownedCallback = false;
+    }
     return *this;
 }
 
@@ -545,6 +557,7 @@ void Tweens::finish(Slot& s) {
     else
         kill(s);
     if (!s.onComplete) return;
+    if (s.ownedCallback && !s.callbackOwner) return; // its maker is gone
     // Moved out so the callback may replace it (kept tweens) without destroying the function that runs.
     std::function<void()> fn = std::move(s.onComplete);
     s.onComplete = nullptr;
@@ -624,6 +637,8 @@ void Tweens::compact() {
             continue;
         }
         s.onComplete = nullptr;
+        s.callbackOwner.reset();
+        s.ownedCallback = false;
         s.get = nullptr;
         s.set = nullptr;
         s.target.reset();

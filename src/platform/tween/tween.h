@@ -79,6 +79,10 @@ class Tween {
     // The target becomes an offset from the start value.
     Tween& relative(bool on = true);
     Tween& onComplete(std::function<void()> fn);
+    // The same, for a callback that uses `owner` (a behaviour capturing `this`): it is skipped once the
+    // owner has been removed, so a tween outliving its maker never calls into freed memory. It still runs
+    // while the owner is merely inactive.
+    Tween& onComplete(std::function<void()> fn, const Component& owner);
     // Keeps the finished tween so restart() can replay it (designer animations); kill() frees it.
     Tween& keepAfterComplete(bool on = true);
 
@@ -219,6 +223,8 @@ class Tweens : public Subsystem {
         float turnAngle = 0.0f;
         std::vector<Vec3> path; // shake offsets (degrees), first and last zero
         std::function<void()> onComplete;
+        Ref<Component> callbackOwner;
+        bool ownedCallback = false;
         std::function<Vec4()> get;
         std::function<void(const Vec4&)> set;
     };
