@@ -1,11 +1,29 @@
 #include "platform/services/services.h"
 
 #include "platform/core/log.h"
+#include "platform/services/analytics_outbox.h"
+#include "platform/services/haptics_sdl.h"
+#include "platform/services/links_sdl.h"
 
 namespace fb {
 
 long serviceFrame() {
     return World::current() ? World::current()->time().frameCount : 0;
+}
+double serviceTime() {
+    return World::current() ? World::current()->time().timeExact : 0.0;
+}
+
+bool isOpenableLink(std::string_view url) {
+    const size_t colon = url.find("://");
+    if (colon == std::string_view::npos || colon + 3 >= url.size()) return false;
+    std::string scheme(url.substr(0, colon));
+    for (char& c : scheme)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (scheme != "http" && scheme != "https") return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
 }
 
 const char* adNetworkName(AdNetwork n) {
@@ -40,7 +58,7 @@ void RecordingHaptics::cancel() {
 }
 
 bool RecordingLinks::open(const std::string& url) {
-    const bool ok = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    const bool ok = isOpenableLink(url);
     events.push_back({serviceFrame(), (ok ? "open " : "refused ") + url});
     return ok;
 }
@@ -75,23 +93,55 @@ void SimulatedMediation::hideBanners() {
     banner = false;
     events.push_back({serviceFrame(), "hide banners"});
 }
-bool SimulatedMediation::interstitialReady(AdNetwork n) const {
-    if (n == AdNetwork::Any) return fill[0] || fill[1] || fill[2];
-    return fill[static_cast<int>(n)];
+AdNetwork SimulatedMediation::pick(AdNetwork n) const {
+    if (!initialized) return AdNetwork::Any;
+    if (n != AdNetwork::Any) return fill[static_cast<int>(n)] ? n : AdNetwork::Any;
+    for (AdNetwork o : order)
+        if (o != AdNetwork::Any && fill[static_cast<int>(o)]) return o;
+    return AdNetwork::Any;
 }
-void SimulatedMediation::showInterstitial(AdNetwork n) {
-    events.push_back({serviceFrame(), std::string("interstitial ") + adNetworkName(n)});
+
+bool SimulatedMediation::interstitialReady(AdNetwork n) const {
+    return pick(n) != AdNetwork::Any;
 }
 bool SimulatedMediation::rewardedReady(AdNetwork n) const {
     return interstitialReady(n);
 }
-void SimulatedMediation::showRewarded(AdNetwork n, std::function<void(bool)> completed) {
-    events.push_back({serviceFrame(), std::string("rewarded ") + adNetworkName(n)});
-    if (completed) completed(rewardCompletes);
+
+// The event names the network asked for; `served` says which one the ad came from.
+bool SimulatedMediation::showFrom(const char* what, AdNetwork n) {
+    const AdNetwork from = pick(n);
+    if (from == AdNetwork::Any) {
+        events.push_back({serviceFrame(), std::string("no ") + what + " " + adNetworkName(n)});
+        return false;
+    }
+    events.push_back({serviceFrame(), std::string(what) + " " + adNetworkName(n)});
+    served.push_back(from);
+    if (showUsesFill) fill[static_cast<int>(from)] = false;
+    return true;
 }
 
-Services::Services(World&)
+void SimulatedMediation::showInterstitial(AdNetwork n) {
+    showFrom("interstitial", n);
+}
+void SimulatedMediation::showRewarded(AdNetwork n, std::function<void(bool)> completed) {
+    const bool ok = showFrom("rewarded", n);
+    if (completed) completed(ok && rewardCompletes);
+}
+
+Services::Services(World& w)
     : haptics(std::make_unique<RecordingHaptics>()), links(std::make_unique<RecordingLinks>()),
-      analytics(std::make_unique<RecordingAnalytics>()), ads(std::make_unique<SimulatedMediation>()) {}
+      analytics(std::make_unique<RecordingAnalytics>()), ads(std::make_unique<SimulatedMediation>()),
+      world_(w) {}
+
+void Services::useDesktopBackends(const std::string& dataDir) {
+    haptics = std::make_unique<SdlHaptics>();
+    links = std::make_unique<SdlLinks>();
+    analytics = std::make_unique<OutboxAnalytics>(dataDir + "/analytics-outbox.jsonl");
+}
+
+void Services::animate(float) {
+    if (haptics) haptics->advance(world_.time().timeExact);
+}
 
 } // namespace fb

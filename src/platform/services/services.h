@@ -1,6 +1,10 @@
 // Outside services the game talks to: the haptics device, the link opener, the analytics client and the
 // ad-mediation library. Each is an interface with a recording implementation (tests, headless runs) and a
-// real backend (services/*_sdl.cpp and friends). The world owns one Services subsystem that holds them.
+// real backend (haptics_sdl.h, links_sdl.h, analytics_outbox.h). The world owns one Services subsystem that
+// holds them.
+//
+// [SECTION] haptics   [SECTION] links   [SECTION] analytics   [SECTION] ad mediation
+// [SECTION] recording implementations   [SECTION] the subsystem
 #pragma once
 #include "platform/core/world.h"
 
@@ -8,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fb {
@@ -27,6 +32,8 @@ class HapticsDevice {
     // Alternating off/on durations (ms) starting with an off span, amplitudes per span; never repeats.
     virtual void pattern(const std::vector<int>& timings, const std::vector<int>& amplitudes) = 0;
     virtual void cancel() = 0;
+    // Called every frame with the game clock (seconds), so a pattern can play step by step without threads.
+    virtual void advance(double /*now*/) {}
 };
 
 // [SECTION] links
@@ -36,6 +43,9 @@ class LinkOpener {
     // Opens the link in the system browser; only http and https are opened. False when refused or failed.
     virtual bool open(const std::string& url) = 0;
 };
+
+// An http or https URL (scheme in any case) with something after "://" and no spaces or control characters.
+bool isOpenableLink(std::string_view url);
 
 // [SECTION] analytics
 class AnalyticsClient {
@@ -93,11 +103,18 @@ class RecordingAnalytics : public AnalyticsClient {
     void progressionStart(const std::string& name) override;
 };
 
-// A mediation with a configurable fill per network; with no fill (the default) nothing is ever ready.
+// A mediation with a configurable fill per network; with no fill (the default) nothing is ever ready, which
+// is what the desktop build ships: no network configured, so players see no ads.
+// Showing a network that has no fill shows nothing (the game's facade falls back to Any itself); Any shows
+// the first network of `order` that has fill. Nothing shows before initialize. A rewarded request that
+// shows nothing completes at once with false.
 class SimulatedMediation : public AdMediation {
   public:
     std::vector<ServiceEvent> events;
-    bool fill[4] = {false, false, false, false}; // per AdNetwork
+    bool fill[4] = {false, false, false, false}; // per AdNetwork; the last (Any) is not used
+    std::vector<AdNetwork> order = {AdNetwork::AdMob, AdNetwork::Second, AdNetwork::Chartboost};
+    // Each shown ad uses up its network's fill, as a real one must load the next.
+    bool showUsesFill = false;
     bool rewardCompletes = true;
     bool consentSet = false;
     bool initialized = false;
@@ -117,12 +134,27 @@ class SimulatedMediation : public AdMediation {
     void showInterstitial(AdNetwork network) override;
     bool rewardedReady(AdNetwork network) const override;
     void showRewarded(AdNetwork network, std::function<void(bool)> completed) override;
+
+    void setFill(AdNetwork n, bool on) {
+        if (n != AdNetwork::Any) fill[static_cast<int>(n)] = on;
+    }
+    // The network an ad of `network` would come from now, or Any when none is ready.
+    AdNetwork pick(AdNetwork network) const;
+    // The network each shown ad came from, in order.
+    std::vector<AdNetwork> served;
+
+  private:
+    bool showFrom(const char* what, AdNetwork network);
 };
 
 // The world's services. Headless worlds start with the recording ones; the window swaps in real backends.
 class Services : public Subsystem {
   public:
     explicit Services(World& w);
+    // The window build's backends: SDL haptics and links, and the analytics outbox in `dataDir`. Ads stay
+    // simulated with no fill.
+    void useDesktopBackends(const std::string& dataDir);
+    void animate(float dt) override;
     std::unique_ptr<HapticsDevice> haptics;
     std::unique_ptr<LinkOpener> links;
     std::unique_ptr<AnalyticsClient> analytics;
@@ -135,9 +167,13 @@ class Services : public Subsystem {
         return dynamic_cast<RecordingAnalytics*>(analytics.get());
     }
     SimulatedMediation* simulatedAds() const { return dynamic_cast<SimulatedMediation*>(ads.get()); }
+
+  private:
+    World& world_;
 };
 
-// The frame number stamped on service events.
+// The frame number stamped on service events, and the game clock (seconds) of the running world.
 long serviceFrame();
+double serviceTime();
 
 } // namespace fb

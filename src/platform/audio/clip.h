@@ -1,0 +1,49 @@
+// Sound clips: mono sample data shared by every source that plays it, and the registry scenes load them from.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace fb {
+
+// [SECTION] clip
+struct AudioClip {
+    static constexpr int kSampleRate = 44100;
+
+    std::string name;
+    std::vector<float> samples; // mono, -1..1
+    int sampleRate = kSampleRate;
+    // Made to be looped: its last sample runs seamlessly into its first (no fade at the ends).
+    bool loopable = false;
+
+    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    // The samples as 16-bit PCM (clamped).
+    std::vector<int16_t> pcm16() const;
+    static std::shared_ptr<AudioClip> fromPcm16(std::string name, const int16_t* data, size_t count,
+                                                int sampleRate = kSampleRate);
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+// [SECTION] registry
+// Clips by name. A name nobody added is looked up in the sound library (audio/sounds.h: "click",
+// "pop/soft/3", "piano/A4"...), made on first request and kept.
+class Clips {
+  public:
+    static void add(std::string name, ClipRef clip);
+    // Null for a name that is neither added nor in the library (one log line per such name).
+    static ClipRef get(std::string_view name);
+    static bool has(std::string_view name);
+    static void clear() { clips_.clear(); }
+
+  private:
+    static inline std::unordered_map<std::string, ClipRef> clips_;
+};
+
+// [SECTION] files
+// Writes a clip as a 16-bit mono PCM WAV so a person can listen to it. False if the file cannot be written.
+bool writeWav(const AudioClip& clip, const std::string& path);
+
+} // namespace fb

@@ -1,0 +1,392 @@
+#include "platform/audio/audio.h"
+#include "platform/audio/openal_backend.h"
+#include "platform/audio/sounds.h"
+#include "platform/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace fb;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+ClipRef tone(const char* name, float seconds, float hz = 440.0f) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->samples.resize(static_cast<size_t>(seconds * AudioClip::kSampleRate));
+    for (size_t i = 0; i < c->samples.size(); ++i)
+        c->samples[i] = 0.5f * std::sin(6.2831853f * hz * static_cast<float>(i) / AudioClip::kSampleRate);
+    return c;
+}
+
+// Remembers what the subsystem asked of the device.
+struct RecordingBackend : AudioBackend {
+    struct Voice {
+        std::string clip;
+        float gain, pitch;
+        bool loop;
+        float offset;
+        bool live = true;
+    };
+    std::vector<Voice> voices;
+    float master = -1.0f;
+    const char* name() const override { return "recording"; }
+    int play(const ClipRef& c, float gain, float pitch, bool loop, float offset) override {
+        voices.push_back({c->name, gain, pitch, loop, offset});
+        return static_cast<int>(voices.size() - 1);
+    }
+    void stop(int v) override { voices.at(v).live = false; }
+    void setGain(int v, float g) override { voices.at(v).gain = g; }
+    void setPitch(int v, float p) override { voices.at(v).pitch = p; }
+    void setLoop(int v, bool l) override { voices.at(v).loop = l; }
+    void setMasterGain(float g) override { master = g; }
+    int live() const {
+        int n = 0;
+        for (const auto& v : voices)
+            n += v.live;
+        return n;
+    }
+};
+
+struct AudioFixture : ::testing::Test {
+    World w;
+    Object* board = w.create("Board");
+    Object* obj = w.create("Bubble", board);
+    AudioSource* src = obj->add<AudioSource>(tone("tone1s", 1.0f));
+    Audio& audio = w.system<Audio>();
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i)
+            w.step(kDt);
+    }
+    int countEvents(const std::string& kind) const {
+        int n = 0;
+        for (const auto& e : audio.events())
+            n += e.kind == kind;
+        return n;
+    }
+};
+
+// [SECTION] clocks on game time
+
+TEST_F(AudioFixture, PitchScalesPlayingTimeOnGameClock) {
+    src->setPitch(2.0f);
+    steps(1);
+    src->play();
+    steps(29); // 0.483 s
+    EXPECT_TRUE(src->isPlaying());
+    steps(1); // 0.5 s
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_TRUE(audio.playingNow().empty());
+
+    // Half-way through at pitch 1, dropping to 0.5 leaves 0.5 s of clip for 1 s of game time.
+    src->setPitch(1.0f);
+    src->play();
+    steps(30);
+    src->setPitch(0.5f);
+    steps(59);
+    EXPECT_TRUE(src->isPlaying());
+    steps(1);
+    EXPECT_FALSE(src->isPlaying());
+
+    // Pitch 0 holds the clip; the sign is ignored.
+    src->setPitch(0.0f);
+    src->play();
+    steps(120);
+    EXPECT_TRUE(src->isPlaying());
+    src->setPitch(-2.0f);
+    steps(29);
+    EXPECT_TRUE(src->isPlaying());
+    steps(1);
+    EXPECT_FALSE(src->isPlaying());
+}
+
+// A toy that plays its sound "unless it is playing" restarts it exactly when it ends.
+struct PlayUnlessPlaying : Behaviour {
+    AudioSource* s = nullptr;
+    void update() override {
+        if (!s->isPlaying()) s->play();
+    }
+};
+
+TEST_F(AudioFixture, PlayUnlessPlayingRestartsWhenTheClipEnds) {
+    src->setClip(tone("half", 0.5f));
+    obj->add<PlayUnlessPlaying>()->s = src;
+    steps(120);
+    std::vector<long> frames;
+    for (const auto& e : audio.events())
+        if (e.kind == "play") frames.push_back(e.frame);
+    EXPECT_EQ(frames, (std::vector<long>{1, 31, 61, 91}));
+    EXPECT_EQ(audio.events().front().source, "Board/Bubble");
+    EXPECT_EQ(audio.events().front().clip, "half");
+}
+
+TEST_F(AudioFixture, PlayRestartsAndStopLogsOnlyWhatWasSounding) {
+    src->play();
+    steps(30);
+    src->play(); // from the start again
+    steps(45);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_FLOAT_EQ(src->time(), 0.75f);
+    src->stop();
+    src->stop();
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(countEvents("play"), 2);
+    EXPECT_EQ(countEvents("stop"), 1);
+
+    // A source that is not active plays nothing; deactivating one stops it.
+    src->play();
+    obj->setActive(false);
+    EXPECT_FALSE(src->isPlaying());
+    src->play();
+    EXPECT_EQ(countEvents("play"), 3);
+    obj->setActive(true);
+    EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioFixture, LoopPlaysUntilStoppedAndLoopOffFinishesThePass) {
+    src->setLoop(true);
+    src->play();
+    steps(150); // 2.5 s
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(src->time(), 0.5f, 1e-3f);
+    src->setLoop(false);
+    steps(29);
+    EXPECT_TRUE(src->isPlaying());
+    steps(1);
+    EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioFixture, OneShotsOverlapAndVolumeAboveOneIsClampedWhenHeard) {
+    auto* rec = new RecordingBackend;
+    audio.setBackend(std::unique_ptr<AudioBackend>(rec));
+    audio.setMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(rec->master, 0.5f);
+
+    src->setVolume(0.8f);
+    src->playOneShot(tone("knock", 0.5f), 2.5f);
+    steps(15);
+    src->playOneShot(tone("knock", 0.5f), 0.5f);
+    ASSERT_EQ(rec->voices.size(), 2u);
+    EXPECT_FLOAT_EQ(rec->voices[0].gain, 1.0f); // 0.8 * 2.5, clamped
+    EXPECT_FLOAT_EQ(rec->voices[1].gain, 0.4f);
+    EXPECT_FLOAT_EQ(audio.events()[0].volume, 2.0f); // the log keeps what the game asked for
+    EXPECT_EQ(audio.events()[0].kind, "oneshot");
+    EXPECT_EQ(audio.playingNow().size(), 2u);
+    EXPECT_TRUE(src->isPlaying());
+
+    steps(15); // the first one is over
+    EXPECT_EQ(audio.playingNow().size(), 1u);
+    EXPECT_EQ(rec->live(), 1);
+    src->setVolume(0.2f);
+    EXPECT_FLOAT_EQ(rec->voices[1].gain, 0.1f);
+    steps(15);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(rec->live(), 0);
+
+    // Stop ends every one-shot at once; removing the object mid-sound leaves nothing behind.
+    src->playOneShot(tone("knock", 0.5f));
+    src->playOneShot(tone("knock", 0.5f));
+    src->stop();
+    EXPECT_EQ(rec->live(), 0);
+    src->playOneShot(tone("knock", 0.5f));
+    w.destroy(obj);
+    steps(2);
+    EXPECT_EQ(rec->live(), 0);
+    EXPECT_TRUE(audio.playingNow().empty());
+    EXPECT_EQ(audio.sourceCount(), 0u);
+}
+
+TEST_F(AudioFixture, SwitchingBackendCarriesOnWhatIsPlaying) {
+    src->setLoop(true);
+    src->play();
+    steps(90);
+    auto* rec = new RecordingBackend;
+    audio.setBackend(std::unique_ptr<AudioBackend>(rec));
+    ASSERT_EQ(rec->voices.size(), 1u);
+    EXPECT_NEAR(rec->voices[0].offset, 0.5f, 1e-3f);
+    EXPECT_TRUE(rec->voices[0].loop);
+}
+
+TEST(Audio, DeviceThatCannotOpenLeavesSilenceAndOneLogLine) {
+    World w;
+    Audio& audio = w.system<Audio>();
+    Log::clear();
+    EXPECT_FALSE(audio.useDevice(true, "fb-no-such-device"));
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(Log::contains("no sound device"));
+    EXPECT_STREQ(audio.backend().name(), "null");
+
+    auto* src = w.create("s")->add<AudioSource>(tone("t", 0.2f));
+    w.step(kDt);
+    src->play();
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(Log::lines().size(), 1u);
+}
+
+// [SECTION] the real backend, through OpenAL Soft's loopback device
+
+float peakOf(const std::vector<float>& v) {
+    float m = 0.0f;
+    for (float s : v)
+        m = std::max(m, std::fabs(s));
+    return m;
+}
+
+TEST(Audio, LoopbackDeviceSoundsWhilePlayingAtThePitchAsked) {
+    World w;
+    Audio& audio = w.system<Audio>();
+    std::string why;
+    auto lb = OpenAlBackend::openLoopback(44100, &why);
+    ASSERT_TRUE(lb) << why;
+    OpenAlBackend* dev = lb.get();
+    audio.setBackend(std::move(lb));
+    auto* src = w.create("s")->add<AudioSource>(tone("t", 0.3f));
+    w.step(kDt);
+
+    std::vector<float> out(2 * 4410);
+    dev->render(out.data(), 4410);
+    EXPECT_LT(peakOf(out), 1e-4f);
+
+    src->setPitch(2.0f);
+    src->play();
+    dev->render(out.data(), 4410);
+    EXPECT_GT(peakOf(out), 0.1f);
+    int crossings = 0;
+    for (size_t i = 2; i < out.size(); i += 2)
+        crossings += (out[i - 2] < 0) != (out[i] < 0);
+    EXPECT_NEAR(crossings / 2 / 0.1, 880.0, 20.0); // 0.1 s of a 440 Hz tone, an octave up
+
+    // Once the game clock says it is over, the device goes quiet too.
+    for (int i = 0; i < 10; ++i)
+        w.step(kDt);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(dev->voicesSounding(), 0);
+    dev->render(out.data(), 4410);
+    EXPECT_LT(peakOf(out), 1e-4f);
+}
+
+// [SECTION] clips and the sound library
+
+TEST(Clips, NamesFromTheLibraryAndMissesLoggedOnce) {
+    ClipRef c = Clips::get("click");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->name, "click");
+    EXPECT_EQ(Clips::get("click"), c);
+    Clips::add("mine", tone("mine", 0.1f));
+    EXPECT_EQ(Clips::get("mine")->name, "mine");
+
+    Log::clear();
+    EXPECT_FALSE(Clips::get("no/such/sound"));
+    EXPECT_FALSE(Clips::get("no/such/sound"));
+    EXPECT_EQ(Log::lines().size(), 1u);
+}
+
+TEST(Sounds, TextNamesResolveToCanonicalClips) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pop/soft/3", "pop/soft/3"},
+        {"pop/wrap", "pop/wrap/1"},
+        {"piano/69", "piano/A4"},
+        {"piano/Bb3", "piano/A#3"},
+        {"xylophone/C6", "xylophone/C6"},
+        {"popcorn/7", "popcorn/7"},
+        {"click/hard/2", "click/hard/2"},
+        {"fan/rundown", "fan/rundown"},
+        {"musicbox/4", "musicbox/4"},
+        {"pop/soft/0", nullptr},
+        {"pop/soft/99", nullptr},
+        {"piano/H4", nullptr},
+        {"piano/200", nullptr},
+        {"bell/2", nullptr},
+        {"", nullptr},
+        {"pop", nullptr},
+    };
+    for (auto [name, want] : cases) {
+        ClipRef c = sounds::byName(name);
+        if (!want) {
+            EXPECT_FALSE(c) << name;
+            continue;
+        }
+        ASSERT_TRUE(c) << name;
+        EXPECT_EQ(c->name, want);
+    }
+    EXPECT_EQ(sounds::noteNumber("A4"), 69);
+    EXPECT_EQ(sounds::noteNumber("C-1"), 0);
+    EXPECT_FLOAT_EQ(sounds::midiToHz(69), 440.0f);
+}
+
+// Energy of `x` at `hz` (Goertzel).
+double energyAt(const AudioClip& c, float hz, size_t from, size_t n) {
+    const double w = 2.0 * M_PI * hz / c.sampleRate, k = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + n && i < c.samples.size(); ++i) {
+        const double s = c.samples[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+TEST(Sounds, TunedInstrumentsSoundAtTruePitch) {
+    for (ClipRef c : {sounds::pianoNote(69), sounds::xylophone(69 + 12), sounds::keyboardNote(69)}) {
+        const float f = c == sounds::xylophone(81) ? 880.0f : 440.0f;
+        const double at = energyAt(*c, f, 2000, 16384);
+        // Stronger than a semitone either side and than the octave: the ear hears this note.
+        for (float other : {f * 0.9439f, f * 1.0595f, f * 2.0f, f * 0.5f})
+            EXPECT_GT(at, 4.0 * energyAt(*c, other, 2000, 16384)) << c->name << " vs " << other;
+    }
+}
+
+TEST(Sounds, WholeLibraryIsCleanBoundedAndDeterministic) {
+    for (const std::string& name : sounds::catalogue()) {
+        ClipRef c = sounds::byName(name);
+        ASSERT_TRUE(c) << name;
+        EXPECT_EQ(c->name, name);
+        EXPECT_GT(c->length(), 0.04f) << name;
+        EXPECT_LT(c->length(), 8.0f) << name;
+        float peak = 0.0f;
+        bool finite = true;
+        for (float s : c->samples) {
+            peak = std::max(peak, std::fabs(s));
+            finite = finite && std::isfinite(s);
+        }
+        EXPECT_TRUE(finite) << name;
+        EXPECT_GT(peak, 0.3f) << name;
+        EXPECT_LE(peak, 0.96f) << name; // headroom: never clips
+        if (c->loopable) {
+            // The seam is no bigger a step than the clip takes anywhere else.
+            float maxStep = 0.0f;
+            for (size_t i = 1; i < c->samples.size(); ++i)
+                maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
+            EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), maxStep) << name;
+        } else {
+            EXPECT_LT(std::fabs(c->samples.front()), 1e-3f) << name;
+            EXPECT_LT(std::fabs(c->samples.back()), 1e-3f) << name;
+        }
+    }
+    const std::vector<float> before = sounds::byName("shatter/1")->samples;
+    sounds::clearCache();
+    EXPECT_EQ(sounds::byName("shatter/1")->samples, before);
+    EXPECT_NE(sounds::byName("popcorn/1")->samples, sounds::byName("popcorn/2")->samples);
+}
+
+// Listening aid: --gtest_also_run_disabled_tests --gtest_filter=Sounds.DISABLED_WriteAll writes every clip
+// of the library as a WAV into $FB_SOUND_DIR (default /tmp/fidgetbox-sounds).
+TEST(Sounds, DISABLED_WriteAll) {
+    const char* dir = std::getenv("FB_SOUND_DIR");
+    const std::filesystem::path out = dir ? dir : "/tmp/fidgetbox-sounds";
+    std::filesystem::create_directories(out);
+    for (const std::string& name : sounds::catalogue()) {
+        std::string file = name;
+        for (char& ch : file)
+            if (ch == '/' || ch == '#') ch = ch == '/' ? '_' : 's';
+        EXPECT_TRUE(writeWav(*sounds::byName(name), (out / (file + ".wav")).string())) << name;
+    }
+}
+
+} // namespace
