@@ -485,3 +485,25 @@ TEST(TweenCallbacks, AnOwnedCallbackIsSkippedOnceItsOwnerIsRemoved) {
     EXPECT_EQ(calls, 11);
     EXPECT_FLOAT_EQ(target->localPosition().x, 2.0f);
 }
+
+TEST(TweenCallbacks, TweensMadeInBehaviourCodeBindToTheirMaker) {
+    fb::World w;
+    static int calls = 0;
+    calls = 0;
+    struct Maker : fb::Behaviour {
+        fb::Ref<fb::Object> target;
+        void start() override {
+            fb::tweens(world()).moveLocal(target, {1, 0, 0}, 0.5f).onComplete([this] { bump(); });
+        }
+        void bump() { ++calls; }
+    };
+    fb::Object* target = w.create("target");
+    // A template sets the field before start runs.
+    fb::Prefab maker = [&](fb::Object& root) { root.add<Maker>()->target = target; };
+    w.instantiate(maker, {0, 0, 0});
+    fb::Object* gone = w.instantiate(maker, {0, 0, 0});
+    w.destroy(gone);
+    for (int i = 0; i < 40; ++i)
+        w.step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 1); // only the maker that is still there
+}

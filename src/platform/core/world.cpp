@@ -9,6 +9,9 @@
 namespace fb {
 
 namespace {
+Behaviour* asBehaviour(Component& c) {
+    return dynamic_cast<Behaviour*>(&c);
+}
 // Timers compare a double clock against sums of float steps; this absorbs their rounding.
 constexpr double kTimeEps = 1e-6;
 } // namespace
@@ -162,7 +165,10 @@ void World::componentAdded(Component& c) {
     }
     if (buildDepth_ > 0 || !c.object_->activeInHierarchy()) return;
     c.awoken_ = true;
-    c.awake();
+    {
+        RunningScope run(*this, asBehaviour(c));
+        c.awake();
+    }
     if (c.enabled_ && !c.removed_) {
         enableComponent(c);
         startComponent(c);
@@ -172,19 +178,28 @@ void World::componentAdded(Component& c) {
 void World::enableComponent(Component& c) {
     if (c.live_ || c.removed_) return;
     c.live_ = true;
-    c.onEnable();
+    {
+        RunningScope run(*this, asBehaviour(c));
+        c.onEnable();
+    }
 }
 
 void World::disableComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    c.onDisable();
+    {
+        RunningScope run(*this, asBehaviour(c));
+        c.onDisable();
+    }
 }
 
 void World::startComponent(Component& c) {
     if (c.started_ || c.removed_ || !c.isActiveAndEnabled()) return;
     c.started_ = true;
-    c.start();
+    {
+        RunningScope run(*this, asBehaviour(c));
+        c.start();
+    }
 }
 
 void World::collectStarting(Object& o, std::vector<Component*>& out) {
@@ -204,7 +219,10 @@ void World::runLifecycle(Object& root) {
         if (!c || c->removed_ || !c->object_->activeInHierarchy()) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->awake();
+            {
+                RunningScope run(*this, asBehaviour(*c));
+                c->awake();
+            }
         }
         if (c->enabled_) enableComponent(*c);
     }
@@ -237,7 +255,10 @@ void World::componentEnabledChanged(Component& c, bool on) {
     if (on) {
         if (!c.awoken_) {
             c.awoken_ = true;
-            c.awake();
+            {
+                RunningScope run(*this, asBehaviour(c));
+                c.awake();
+            }
         }
         enableComponent(c);
         startComponent(c);
@@ -249,7 +270,10 @@ void World::componentEnabledChanged(Component& c, bool on) {
 void World::removeComponent(Component& c) {
     if (c.removed_) return;
     disableComponent(c);
-    if (c.awoken_) c.onDestroy();
+    if (c.awoken_) {
+        RunningScope run(*this, asBehaviour(c));
+        c.onDestroy();
+    }
     c.removed_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         stopSequences(*b, {}, true);
@@ -275,7 +299,10 @@ void World::freeObject(Object* o) {
         freeObject(o->children_.back());
     for (auto& c : o->components_) {
         disableComponent(*c);
-        if (c->awoken_) c->onDestroy();
+        if (c->awoken_) {
+            RunningScope run(*this, asBehaviour(*c));
+            c->onDestroy();
+        }
         c->removed_ = true;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             stopSequences(*b, {}, true);
@@ -333,7 +360,10 @@ void World::startSequence(Behaviour& b, Seq seq, std::string name) {
     const size_t i = seqs_.size() - 1;
     SeqClock::now = time_.timeExact;
     SeqClock::frame = time_.frameCount;
-    h.resume();
+    {
+        RunningScope run(*this, &b);
+        h.resume();
+    }
     if (h.done()) seqs_[i].stopped = true;
 }
 
@@ -363,6 +393,7 @@ void World::runSequences() {
         Seq::Handle h = seqs_[i].handle;
         auto& p = h.promise();
         if (time_.frameCount < p.wakeFrame || time_.timeExact + kTimeEps < p.wakeTime) continue;
+        RunningScope run(*this, owner);
         h.resume();
         if (h.done()) seqs_[i].stopped = true;
     }
@@ -412,6 +443,7 @@ void World::runCalls() {
             calls_[i].due += std::max(calls_[i].period, 1e-4f);
         // The call may add calls (reallocating the list): call a copy.
         auto fn = calls_[i].fn;
+        RunningScope run(*this, owner);
         fn();
     }
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const CallEntry& c) { return c.cancelled; }),
@@ -447,13 +479,16 @@ std::optional<RayHit> World::pick(Vec2 screen, float maxDistance) const {
 }
 
 void World::dispatchPointer() {
-    auto each = [](Object* o, auto fn) {
+    auto each = [this](Object* o, auto fn) {
         std::vector<Ref<Behaviour>> bs;
         for (auto& c : o->components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.emplace_back(b);
         for (auto& r : bs)
             if (Behaviour* b = r.get())
-                if (b->isActiveAndEnabled()) fn(*b);
+                if (b->isActiveAndEnabled()) {
+                    RunningScope run(*this, b);
+                    fn(*b);
+                }
     };
     if (input_.pointerDown()) {
         pointerObject_.reset();
@@ -541,7 +576,10 @@ void World::doLoadScene(int index) {
     for (auto& r : refs)
         if (Component* c = r.get(); c && !c->awoken_ && c->object_->activeInHierarchy()) {
             c->awoken_ = true;
-            c->awake();
+            {
+                RunningScope run(*this, asBehaviour(*c));
+                c->awake();
+            }
             if (c->enabled_) enableComponent(*c);
         }
     for (auto& r : refs)
@@ -596,7 +634,10 @@ void World::step(float dt) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->live_) b->fixedUpdate();
+            if (b && b->started_ && b->live_) {
+                RunningScope run(*this, b);
+                b->fixedUpdate();
+            }
         }
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->fixedStep(time_.fixedDeltaTime);
@@ -614,7 +655,10 @@ void World::step(float dt) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->live_) b->update();
+            if (b && b->started_ && b->live_) {
+                RunningScope run(*this, b);
+                b->update();
+            }
         }
     }
 

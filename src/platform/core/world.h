@@ -168,6 +168,21 @@ class World {
     template <class T> T* findSystem() const;
     template <class T> void setSystem(std::unique_ptr<T> s);
 
+    // [SECTION] the behaviour whose code runs now (null outside behaviour code). Callbacks that other
+    // systems keep for later (tween completions) bind to it, so they are skipped once it is removed.
+    Behaviour* runningBehaviour() const { return running_.get(); }
+    class RunningScope {
+      public:
+        RunningScope(World& w, Behaviour* b) : w_(w), prev_(w.running_) { w.running_ = b; }
+        ~RunningScope() { w_.running_ = prev_; }
+        RunningScope(const RunningScope&) = delete;
+        RunningScope& operator=(const RunningScope&) = delete;
+
+      private:
+        World& w_;
+        Ref<Behaviour> prev_;
+    };
+
     // [SECTION] engine internals used by Object, Component and Behaviour
     void activationChanged(Object& o, bool nowActive);
     void componentAdded(Component& c);
@@ -224,6 +239,7 @@ class World {
     std::unordered_map<std::type_index, Subsystem*> systemIndex_;
     Raycaster* raycaster_ = nullptr;
     Ref<Behaviour> pointerTarget_;
+    Ref<Behaviour> running_;
     Ref<Object> pointerObject_;
     int buildDepth_ = 0;
     bool behavioursDirty_ = false;

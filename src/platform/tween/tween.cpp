@@ -69,10 +69,7 @@ Tween& Tween::onComplete(std::function<void()> fn, const Component& owner) {
 }
 
 Tween& Tween::onComplete(std::function<void()> fn) {
-    if (auto* s = sys_ ? sys_->find(slot_, gen_) : nullptr) {
-        s->onComplete = std::move(fn);
-        s->ownedCallback = false;
-    }
+    if (auto* s = sys_ ? sys_->find(slot_, gen_) : nullptr) s->onComplete = std::move(fn);
     return *this;
 }
 
@@ -150,6 +147,9 @@ Tween Tweens::make(Kind kind, Object* target, Component* component, float durati
     s.kind = kind;
     s.target = target;
     s.component = component;
+    // A callback set later binds to the behaviour making the tween, if any (see onComplete).
+    s.callbackOwner = world_.runningBehaviour();
+    s.ownedCallback = static_cast<bool>(s.callbackOwner);
     s.duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
     order_.push_back(idx);
     const Tween handle(this, idx, s.gen);

@@ -78,10 +78,11 @@ class Tween {
     Tween& loops(int count, LoopType type = LoopType::Restart);
     // The target becomes an offset from the start value.
     Tween& relative(bool on = true);
+    // A tween made from behaviour code (an update, a start, a sequence, a call, a contact...) binds its
+    // callback to that behaviour: the callback is skipped once the behaviour has been removed, so a tween
+    // outliving its maker never calls into freed memory. It still runs while the maker is merely inactive.
     Tween& onComplete(std::function<void()> fn);
-    // The same, for a callback that uses `owner` (a behaviour capturing `this`): it is skipped once the
-    // owner has been removed, so a tween outliving its maker never calls into freed memory. It still runs
-    // while the owner is merely inactive.
+    // The same with the owner named, for tweens made outside behaviour code (UI listeners, tests).
     Tween& onComplete(std::function<void()> fn, const Component& owner);
     // Keeps the finished tween so restart() can replay it (designer animations); kill() frees it.
     Tween& keepAfterComplete(bool on = true);
