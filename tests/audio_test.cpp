@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -158,6 +159,22 @@ TEST_F(AudioFixture, LoopPlaysUntilStoppedAndLoopOffFinishesThePass) {
     src->setLoop(false);
     steps(29);
     EXPECT_TRUE(src->isPlaying());
+    steps(1);
+    EXPECT_FALSE(src->isPlaying());
+}
+
+// Runs a function in its update, before the audio subsystem's turn in the frame.
+struct OnUpdate : Behaviour {
+    std::function<void()> fn;
+    void update() override {
+        if (fn) fn();
+    }
+};
+
+TEST_F(AudioFixture, ClipThatRanOutThisFrameStaysOverWhenLoopedLate) {
+    src->play();
+    steps(59);
+    obj->add<OnUpdate>()->fn = [this] { src->setLoop(true); };
     steps(1);
     EXPECT_FALSE(src->isPlaying());
 }

@@ -49,6 +49,12 @@ bool AudioSource::mainPlaying(double now) const {
 void AudioSource::rebase() {
     if (!audio_) return;
     const double now = audio_->now();
+    // A clip that ran out earlier this frame is over, whatever changes now (looping it does not revive it).
+    if (playing_ && !mainPlaying(now)) {
+        playing_ = false;
+        if (voice_ >= 0) audio_->backend_->stop(voice_);
+        voice_ = -1;
+    }
     if (playing_) {
         anchorPos_ = position(now);
         anchorTime_ = now;

@@ -42,7 +42,8 @@ ClipRef Clips::get(std::string_view name) {
 }
 
 bool Clips::has(std::string_view name) {
-    return get(name) != nullptr;
+    if (auto it = clips_.find(std::string(name)); it != clips_.end()) return it->second != nullptr;
+    return sounds::byName(name) != nullptr;
 }
 
 namespace {

@@ -35,7 +35,7 @@ class Clips {
     static void add(std::string name, ClipRef clip);
     // Null for a name that is neither added nor in the library (one log line per such name).
     static ClipRef get(std::string_view name);
-    static bool has(std::string_view name);
+    static bool has(std::string_view name); // without the log line
     static void clear() { clips_.clear(); }
 
   private:

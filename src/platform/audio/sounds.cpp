@@ -319,7 +319,7 @@ ClipRef slide(int variant) {
             x[i] += (bp(n) * rub + lp(n) * 0.25f) * env;
         }
         // The detent at the end of the run.
-        addTick(x, rng, frames(dur - 0.02f), 1.6f, 2000.0f, Band::High, 0.001f, {{{2800, 0.005f, 0.6f}}});
+        addTick(x, rng, frames(dur - 0.02f), 0.5f, 2000.0f, Band::High, 0.001f, {{{2800, 0.005f, 0.6f}}});
         return finish(name, std::move(x), {0.7f, 0.005f, 0.02f});
     });
 }
@@ -678,7 +678,8 @@ ClipRef keyboardNote(int midi) {
             if (t >= 0.55f) release *= kRelease;
             x[i] = s * attack * (0.7f + decay) * release;
         }
-        return finish(name, std::move(x), {0.8f, 0.0005f, 0.03f});
+        // Held tones sound louder than struck ones at the same peak: kept a little lower.
+        return finish(name, std::move(x), {0.6f, 0.0005f, 0.03f});
     });
 }
 
