@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include "app/json.h"
+#include "platform/audio/audio.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/render/components.h"

@@ -39,7 +39,6 @@ class JsonWriter;
 struct DumpExtras {
     std::function<int(Object&)> colliderEnabled; // -1 none, 0 disabled, 1 enabled
     std::function<std::string(Object&)> spriteOf;
-    std::function<void(JsonWriter&)> sounds;
 };
 DumpExtras& dumpExtras();
 struct WindowHooks {
