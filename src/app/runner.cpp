@@ -295,18 +295,28 @@ std::string dumpWorld(World& w) {
     });
     j.endArray();
 
-    j.key("sounds");
-    if (dumpExtras().sounds)
-        dumpExtras().sounds(j);
-    else
-        j.beginObject()
-            .key("events")
-            .beginArray()
-            .endArray()
-            .key("playing")
-            .beginArray()
-            .endArray()
-            .endObject();
+    j.key("sounds").beginObject().key("events").beginArray();
+    if (Audio* a = w.findSystem<Audio>()) {
+        for (const auto& e : a->events())
+            j.beginObject()
+                .field("frame", e.frame)
+                .field("kind", e.kind)
+                .field("source", e.source)
+                .field("clip", e.clip)
+                .field("pitch", e.pitch)
+                .field("volume", e.volume)
+                .endObject();
+        j.endArray().key("playing").beginArray();
+        for (const auto& p : a->playingNow())
+            j.beginObject()
+                .field("source", p.source)
+                .field("clip", p.clip)
+                .field("oneShot", p.oneShot)
+                .endObject();
+    } else {
+        j.endArray().key("playing").beginArray();
+    }
+    j.endArray().endObject();
 
     Services& sv = w.system<Services>();
     events(j, "haptics", sv.recordedHaptics() ? &sv.recordedHaptics()->events : nullptr);
