@@ -1,19 +1,21 @@
 #include "scenes/scene_list.h"
 
-#include "platform/core/camera.h"
 #include "platform/core/world.h"
+#include "scenes/shell/shell_scenes.h"
+#include "shell/navigation.h"
 
 namespace fb {
 
 void registerGame() {
-    if (!SceneList::all().empty()) return;
-    // Until the shell lands: a main menu with only a camera.
-    SceneList::add("MainMenu", [](World& w) {
-        Object* cam = w.create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->setPosition({0, 0, -10});
-        cam->add<Camera>();
-    });
+    registerLoadingOverlay();
+    // Tests may have put scenes of their own in the list first; each of ours goes in once.
+    auto addOnce = [](const char* name, SceneBuilder build) {
+        if (SceneList::indexOf(name) < 0) SceneList::add(name, std::move(build));
+    };
+    addOnce(kMainMenuScene, buildMainMenu);
+    addOnce(kSelectionSceneName, buildSelection);
+    // The toys, in the order the selection lists them.
+    addOnce(kPlaceholderToyScene, buildPlaceholderToy);
 }
 
 } // namespace fb

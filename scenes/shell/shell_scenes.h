@@ -1,0 +1,35 @@
+// The app shell's scenes and resources: the main menu, "Selection", the "CanvasLoading" overlay and a
+// placeholder toy, plus the banner piece the selection shows.
+#pragma once
+#include "platform/core/world.h"
+
+#include <string>
+#include <vector>
+
+namespace fb {
+
+inline constexpr const char* kMainMenuScene = "MainMenu";
+inline constexpr const char* kPlaceholderToyScene = "Sandbox";
+
+void buildMainMenu(World& w);
+void buildSelection(World& w);
+void buildPlaceholderToy(World& w);
+// The overlay's contents on the root the resource load makes.
+void buildLoadingOverlay(Object& root);
+void registerLoadingOverlay();
+
+// The toys of the build: every scene after the menus, in build order.
+std::vector<std::string> toyScenes();
+// The toy button that carries the rewarded lock: the last toy, when there are at least two (so one always
+// opens). Empty for none.
+std::string rewardedToy();
+// The promotional pictures and their links, in the same order.
+struct Promo {
+    std::string sprite;
+    std::string url;
+};
+const std::vector<Promo>& promos();
+// The cross-promotion banner under `parent` (a canvas element), named "PromoBanner".
+Object* addPromoBanner(World& w, Object* parent);
+
+} // namespace fb

@@ -1,0 +1,85 @@
+#include "scenes/shell/ui_kit.h"
+
+#include "platform/audio/audio.h"
+
+#include <cctype>
+
+namespace fb::shellui {
+
+Color cardColor(int index) {
+    static constexpr Color colors[] = {palette::coral, palette::sky,  palette::mint,  palette::lilac,
+                                       palette::lemon, palette::pink, palette::orange};
+    constexpr int n = static_cast<int>(sizeof colors / sizeof colors[0]);
+    return colors[((index % n) + n) % n];
+}
+
+Object* element(World& w, std::string name, Object* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                Vec2 pivot) {
+    Object* o = w.create(std::move(name), parent);
+    RectTransform& r = rectOf(*o);
+    r.setAnchor(anchor);
+    r.pivot = pivot;
+    r.size = size;
+    o->setLocalPosition({position.x, position.y, 0.0f});
+    return o;
+}
+
+Object* filler(World& w, std::string name, Object* parent, float inset) {
+    Object* o = w.create(std::move(name), parent);
+    RectTransform& r = rectOf(*o);
+    r.anchorMin = Vec2(0.0f);
+    r.anchorMax = Vec2(1.0f);
+    r.size = Vec2(-2.0f * inset);
+    return o;
+}
+
+Image* image(Object* o, Color color, std::string sprite, bool shadow) {
+    auto* img = o->add<Image>();
+    img->color = color;
+    img->sprite = std::move(sprite);
+    img->shadow = shadow;
+    return img;
+}
+
+Text* label(World& w, Object* parent, std::string name, std::string text, float fontSize, Color color,
+            TextAlign align) {
+    Object* o = filler(w, std::move(name), parent);
+    auto* t = o->add<Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = align;
+    return t;
+}
+
+Button* button(Object* o, std::function<void()> onClick) {
+    auto* b = o->add<Button>();
+    auto* sound = o->add<AudioSource>(Clips::get("click/soft/2"));
+    sound->setVolume(0.6f);
+    Ref<AudioSource> s(sound);
+    b->onPointerDown.push_back([s] {
+        if (AudioSource* src = s.get()) src->play();
+    });
+    b->onClick.push_back(std::move(onClick));
+    return b;
+}
+
+std::string displayName(const std::string& sceneName) {
+    std::string out;
+    for (size_t i = 0; i < sceneName.size(); ++i) {
+        const char c = sceneName[i];
+        if (c == '_' || c == '-') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            continue;
+        }
+        const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+        const bool prevLower = i > 0 && std::islower(static_cast<unsigned char>(sceneName[i - 1])) != 0;
+        const bool prevDigit = i > 0 && std::isdigit(static_cast<unsigned char>(sceneName[i - 1])) != 0;
+        if ((upper && (prevLower || prevDigit)) && !out.empty() && out.back() != ' ') out += ' ';
+        const bool wordStart = out.empty() || out.back() == ' ';
+        out += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    }
+    return out;
+}
+
+} // namespace fb::shellui

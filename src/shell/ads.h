@@ -1,0 +1,78 @@
+// Advertising through the ad-mediation library, reached only through AdsHandler; the rewarded lock that can
+// hide a toy button; and the cross-promotion banner.
+//
+// Only the loading overlay calls the facade (ShowShuffleInterstitial): at most one interstitial per 10 s,
+// alternating between AdMob (odd counts) and the second network (even counts) by the stored "AdsCount".
+#pragma once
+#include "platform/core/behaviour.h"
+
+#include <string>
+#include <vector>
+
+namespace fb {
+
+class AdMediation;
+enum class AdNetwork;
+
+// [SECTION] facade
+class AdsHandler : public Behaviour {
+  public:
+    // The facade registered last. Each facade that starts registers itself; none checks for another.
+    static inline Ref<AdsHandler> instance;
+    // Seconds since the last timed interstitial; every live facade adds its frame time. Not stored.
+    static inline float timeStore = 0.0f;
+
+    bool isBannerOnTop = false;
+    bool isBannerShow = true;
+
+    void ShowShuffleInterstitial();
+    void ShowIntestitial();
+    void ShowIntestitialAterTime(float time);
+    void ShowIntestitialADmob();
+    void ShowIntestitialSecondNetwork();
+    void ShowChartboost();
+    void ShowRewardedVideo();
+    void ShowRewardedVideoAdmob();
+    void CloseMethod(bool result);
+    void ShowBanner();
+    void RemoveBanner();
+
+  protected:
+    void awake() override;
+    void update() override;
+
+  private:
+    AdMediation* mediation() const;
+    // Network n if it has one ready, else whatever the mediation picks, if anything is ready.
+    void showInterstitialOf(AdNetwork n);
+    void showRewardedOf(AdNetwork n);
+};
+
+// [SECTION] rewarded lock: hides its own object once "Watched" is stored under rewardUniqID
+class RewardedVideoAdsSingle : public Behaviour {
+  public:
+    std::string rewardUniqID;
+    bool IsNavigateToNextscene = false;
+    std::string sceneName;
+
+    // The lock's button. It asks for no video, and nothing in the game calls CompleteMethod.
+    void ShowRewardeVideo();
+    void CompleteMethod(bool result);
+
+  protected:
+    void start() override;
+};
+
+// [SECTION] cross-promotion: a different picture at each start, its link on a tap
+class adsLink : public Behaviour {
+  public:
+    std::vector<std::string> ads;    // sprites
+    std::vector<std::string> adsUrl; // one link per sprite, same order
+
+    void clickAds();
+
+  protected:
+    void start() override;
+};
+
+} // namespace fb

@@ -1,0 +1,736 @@
+// The app shell driven through its real scenes: the road from the main menu through the selection and the
+// loading overlay into a toy and back, the ad gate and its alternation across restarts, the vibration switch,
+// the haptic presets, the attract cycle, cross-promotion, rewarded locks and analytics.
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/components.h"
+#include "platform/services/services.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/ui.h"
+#include "scenes/scene_list.h"
+#include "scenes/shell/shell_scenes.h"
+#include "scenes/shell/toy_bar.h"
+#include "scenes/shell/ui_kit.h"
+#include "shell/ads.h"
+#include "shell/home.h"
+#include "shell/navigation.h"
+#include "shell/stored_values.h"
+#include "shell/vibration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace fb;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// What a process restart resets: every static of the shell.
+void resetShellStatics() {
+    Home::isVibrate = false;
+    selectionScene::contPos = 0.0f;
+    AdsHandler::timeStore = 0.0f;
+    AdsHandler::instance.reset();
+    VibrationManager::instance.reset();
+}
+
+class Shell : public testing::Test {
+  protected:
+    void SetUp() override {
+        resetPrefsInMemory();
+        resetShellStatics();
+        registerGame();
+        Log::clear();
+    }
+    void TearDown() override { resetPrefsInMemory(); }
+};
+
+void frames(World& w, int n) {
+    for (int i = 0; i < n; ++i)
+        w.step();
+}
+
+void until(World& w, float seconds) {
+    while (w.time().time < seconds)
+        w.step();
+}
+
+bool click(World& w, const std::string& name) {
+    Button* b = findButton(w, name);
+    return b && clickButton(*b);
+}
+
+Services& services(World& w) {
+    return w.system<Services>();
+}
+
+std::vector<std::string> whats(const std::vector<ServiceEvent>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        out.push_back(e.what);
+    return out;
+}
+
+int count(const std::vector<ServiceEvent>& events, const std::string& what) {
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const ServiceEvent& e) { return e.what == what; }));
+}
+
+long frameOf(const std::vector<ServiceEvent>& events, const std::string& what) {
+    for (const auto& e : events)
+        if (e.what == what) return e.frame;
+    return -1;
+}
+
+bool has(const std::vector<ServiceEvent>& events, const std::string& what) {
+    return frameOf(events, what) >= 0;
+}
+
+void fillEveryNetwork(World& w) {
+    auto* sim = services(w).simulatedAds();
+    for (bool& f : sim->fill)
+        f = true;
+}
+
+float containerY(World& w) {
+    return w.find("Container")->localPosition().y;
+}
+
+std::string iconSprite(World& w) {
+    return w.find("Vibrate")->findChild("Icon")->get<Image>()->sprite;
+}
+
+std::string tempPath(const std::string& name) {
+    return testing::TempDir() + "fb-shell-" + name;
+}
+
+void removeStore(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::remove((path + suffix).c_str());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The road through the app
+
+TEST_F(Shell, FreshInstallRoadFromMenuIntoAToyAndBack) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow(kMainMenuScene));
+    fillEveryNetwork(w);
+    const auto& analytics = services(w).recordedAnalytics()->events;
+    const auto& ads = services(w).simulatedAds()->events;
+    EXPECT_TRUE(has(analytics, "initialize"));
+    EXPECT_TRUE(has(analytics, "progression start main Menu"));
+
+    frames(w, 660); // 11 s on the menu: the ad gate is open by the time a toy is picked
+    ASSERT_TRUE(click(w, "Play"));
+    frames(w, 1);
+    ASSERT_EQ(w.activeSceneName(), "Selection");
+    EXPECT_EQ(prefs().getInt(keys::containerVal), 1);
+    EXPECT_TRUE(has(analytics, "progression start main menu"));
+
+    // The introductory glide: linear, 0.6 s, to -4952, and it stays there (the list is tall enough).
+    frames(w, 18);
+    EXPECT_NEAR(containerY(w), -4952.0f * 0.5f, 4952.0f / 36.0f);
+    frames(w, 20);
+    EXPECT_FLOAT_EQ(containerY(w), -4952.0f);
+    frames(w, 60);
+    EXPECT_FLOAT_EQ(containerY(w), -4952.0f);
+
+    const long shown = w.time().frameCount;
+    ASSERT_TRUE(click(w, "Sandbox"));
+    EXPECT_EQ(prefs().getString(keys::loadScene), "Sandbox");
+    EXPECT_FLOAT_EQ(selectionScene::contPos, -4952.0f);
+    EXPECT_TRUE(Log::contains("value is-4952"));
+    ASSERT_NE(w.find("CanvasLoading"), nullptr);
+
+    // Counting from the overlay's first frame: the ad on the 14th, 0.3 s (18 frames) of ad step, 5 more.
+    frames(w, 36);
+    EXPECT_EQ(w.activeSceneName(), "Selection");
+    EXPECT_EQ(frameOf(ads, "interstitial AdMob"), shown + 14);
+    EXPECT_EQ(count(ads, "interstitial AdMob"), 1);
+    frames(w, 1);
+    EXPECT_EQ(w.activeSceneName(), "Sandbox");
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
+    EXPECT_TRUE(Log::contains("Admob ad"));
+    EXPECT_TRUE(Log::contains("laod again"));
+    EXPECT_EQ(w.find("CanvasLoading"), nullptr);
+
+    // In the toy: the bar switched vibration on and the toy reported its own name.
+    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_TRUE(has(analytics, "progression start Sandbox"));
+    ASSERT_NE(AdsHandler::instance.get(), nullptr);
+
+    // Home: back to the selection, which returns to the remembered place in 0.1 s.
+    ASSERT_TRUE(click(w, "Home"));
+    frames(w, 1);
+    ASSERT_EQ(w.activeSceneName(), "Selection");
+    frames(w, 3);
+    EXPECT_GT(containerY(w), -4952.0f);
+    frames(w, 4);
+    EXPECT_FLOAT_EQ(containerY(w), -4952.0f);
+    EXPECT_EQ(count(analytics, "progression start main menu"), 2);
+}
+
+TEST_F(Shell, OverlayLoadsTheToyOnTimeWithoutAFacadeToo) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Selection")); // no main menu: no ads facade in this run
+    ASSERT_EQ(AdsHandler::instance.get(), nullptr);
+    frames(w, 40);
+    ASSERT_TRUE(click(w, "Sandbox"));
+    auto* screen = w.findComponent<loadingScreen>();
+    ASSERT_NE(screen, nullptr);
+    Image* bar = w.find("CanvasLoading")->findChild("ProgressBar/Fill")->get<Image>();
+    frames(w, 13);
+    EXPECT_FLOAT_EQ(screen->loadTime, 0.65000004f);
+    EXPECT_FLOAT_EQ(bar->fillAmount, screen->loadTime);
+    frames(w, 1); // 0.05 summed 14 times in floats is 0.7000001: inside the ad window
+    EXPECT_FLOAT_EQ(screen->loadTime, 0.77f);
+    EXPECT_FALSE(screen->startLoading);
+    frames(w, 22);
+    EXPECT_EQ(w.activeSceneName(), "Selection");
+    frames(w, 1);
+    EXPECT_EQ(w.activeSceneName(), "Sandbox");
+    EXPECT_TRUE(Log::contains("laod again"));
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 0);
+    EXPECT_TRUE(services(w).simulatedAds()->events.empty());
+}
+
+TEST_F(Shell, AdGateAllowsOnePerTenSecondsAndAlternationSurvivesARestart) {
+    const std::string path = tempPath("ads.sqlite");
+    removeStore(path);
+    openPrefs(path);
+    {
+        World w;
+        w.setFixedFrameTime(kDt);
+        ASSERT_TRUE(w.loadSceneNow(kMainMenuScene));
+        fillEveryNetwork(w);
+        const auto& ads = services(w).simulatedAds()->events;
+        frames(w, 660);
+        ASSERT_TRUE(click(w, "Play"));
+        frames(w, 40);
+        ASSERT_TRUE(click(w, "Sandbox"));
+        frames(w, 40);
+        ASSERT_EQ(w.activeSceneName(), "Sandbox");
+        ASSERT_TRUE(click(w, "Home"));
+        frames(w, 10);
+        ASSERT_TRUE(click(w, "Sandbox")); // a second pick within 10 s of the first ad
+        frames(w, 40);
+        ASSERT_EQ(w.activeSceneName(), "Sandbox");
+        EXPECT_EQ(count(ads, "interstitial AdMob"), 1);
+        EXPECT_EQ(count(ads, "interstitial Second"), 0);
+        EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
+    }
+    // A restart: statics start over, the store is read back from its file.
+    resetShellStatics();
+    openPrefs(path);
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
+    {
+        World w;
+        w.setFixedFrameTime(kDt);
+        ASSERT_TRUE(w.loadSceneNow(kMainMenuScene));
+        fillEveryNetwork(w);
+        const auto& ads = services(w).simulatedAds()->events;
+        frames(w, 660);
+        ASSERT_TRUE(click(w, "Play"));
+        frames(w, 40);
+        EXPECT_FLOAT_EQ(containerY(w), 0.0f); // the remembered place is not stored
+        ASSERT_TRUE(click(w, "Sandbox"));
+        frames(w, 40);
+        EXPECT_EQ(count(ads, "interstitial Second"), 1);
+        EXPECT_EQ(count(ads, "interstitial AdMob"), 0);
+        EXPECT_TRUE(Log::contains("Second network ad"));
+        EXPECT_EQ(prefs().getInt(keys::AdsCount), 2);
+    }
+    resetPrefsInMemory();
+    removeStore(path);
+}
+
+TEST_F(Shell, SelectionListsEveryToyOfTheBuildWithAWorkingVolumeSlider) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    frames(w, 2);
+    const auto toys = toyScenes();
+    ASSERT_FALSE(toys.empty());
+    for (const std::string& toy : toys) {
+        SCOPED_TRACE(toy);
+        Button* b = findButton(w, toy);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->object()->findChild("Label/Text")->get<Text>()->text, shellui::displayName(toy));
+    }
+    EXPECT_EQ(findButton(w, kMainMenuScene), nullptr);
+
+    Object* volume = w.find("Volume");
+    auto* source = volume->get<AudioSource>();
+    volume->get<Slider>()->setValue(0.2f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.2f);
+    volume->get<Slider>()->setValue(1.0f);
+    EXPECT_FLOAT_EQ(source->volume(), 1.0f);
+}
+
+TEST(ShellNames, DisplayNames) {
+    struct Case {
+        const char* scene;
+        const char* shown;
+    } cases[] = {{"PopIt", "Pop It"},
+                 {"bubble_wrap", "Bubble Wrap"},
+                 {"Sandbox", "Sandbox"},
+                 {"Piano2Keys", "Piano2 Keys"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shellui::displayName(c.scene), c.shown);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The main menu's attract cycle
+
+TEST_F(Shell, AttractCycleRunsItsEighteenSecondsAndStartsAgain) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow(kMainMenuScene));
+    mainMenu* m = w.findComponent<mainMenu>();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->myobj.size(), 5u);
+    ASSERT_EQ(m->butterfly.size(), 5u);
+    ASSERT_EQ(m->mycolors.size(), 6u);
+    auto bg = [&] { return m->bg->get<Renderer>()->material; };
+    auto x = [&](int i) { return m->myobj[static_cast<size_t>(i)]->localPosition().x; };
+    auto weight = [&](int i) {
+        return m->butterfly[static_cast<size_t>(i)]->get<SkinnedMeshRenderer>()->getBlendShapeWeight(0);
+    };
+    EXPECT_EQ(bg(), m->mycolors[0]);
+    EXPECT_FLOAT_EQ(x(0), m->XStart);
+    EXPECT_FLOAT_EQ(x(1), m->XEnd);
+
+    until(w, 2.2f); // both slides of the row started in the same frame
+    EXPECT_EQ(bg(), m->mycolors[1]);
+    EXPECT_GT(x(0), m->XEnd);
+    EXPECT_LT(x(0), m->XStart);
+    EXPECT_NEAR(x(0) + x(1), m->XStart + m->XEnd, 1e-3f);
+    until(w, 2.5f);
+    EXPECT_FLOAT_EQ(x(0), m->XEnd);
+    EXPECT_FLOAT_EQ(x(1), m->XStart);
+
+    until(w, 4.25f);
+    EXPECT_EQ(weight(0), 100.0f);
+    EXPECT_EQ(weight(1), 0.0f);
+    EXPECT_EQ(m->bVal, 1);
+    until(w, 7.05f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(weight(i), 100.0f) << i;
+    EXPECT_TRUE(m->isInvoking());
+
+    // The sixth call cancels itself, even with a sixth butterfly in the list.
+    Object* extra = w.create("ExtraButterfly");
+    extra->add<SkinnedMeshRenderer>()->blendWeights = {0.0f};
+    m->butterfly.push_back(extra);
+    until(w, 7.75f);
+    EXPECT_FALSE(m->isInvoking());
+    EXPECT_EQ(extra->get<SkinnedMeshRenderer>()->getBlendShapeWeight(0), 0.0f);
+    EXPECT_EQ(m->bVal, 5);
+
+    struct Row {
+        float t;
+        int color;
+        int shown;
+    } rows[] = {{8.5f, 2, 2}, {10.5f, 3, 3}, {12.5f, 4, 4}, {16.5f, 5, 0}};
+    for (const Row& r : rows) {
+        until(w, r.t);
+        SCOPED_TRACE(r.t);
+        EXPECT_EQ(bg(), m->mycolors[static_cast<size_t>(r.color)]);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FLOAT_EQ(x(i), i == r.shown ? m->XStart : m->XEnd) << i;
+    }
+    until(w, 17.05f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(weight(i), 0.0f) << i;
+    EXPECT_EQ(m->bVal, 0);
+    until(w, 18.05f);
+    EXPECT_EQ(bg(), m->mycolors[0]);
+    EXPECT_EQ(m->runningSequences("moveIt"), 1);
+    until(w, 22.25f);
+    EXPECT_EQ(weight(0), 100.0f);
+    EXPECT_EQ(m->bVal, 1);
+}
+
+TEST_F(Shell, LeavingTheMenuDuringThePopStageLeavesNoRepeatingCall) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow(kMainMenuScene));
+    mainMenu* m = w.findComponent<mainMenu>();
+    until(w, 5.0f);
+    ASSERT_EQ(m->bVal, 2);
+    // Keep one unpopped butterfly alive past the load, as a witness.
+    Object* witness = m->butterfly[3].get();
+    w.keepAcrossLoads(witness);
+    ASSERT_TRUE(click(w, "Play"));
+    frames(w, 1);
+    ASSERT_EQ(w.activeSceneName(), "Selection");
+    EXPECT_EQ(w.findComponent<mainMenu>(), nullptr);
+    until(w, 25.0f);
+    EXPECT_EQ(witness->get<SkinnedMeshRenderer>()->getBlendShapeWeight(0), 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Vibration switch and haptic presets
+
+TEST_F(Shell, VibrationSwitchTogglesAndEveryToyStartSwitchesItOnAgain) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Sandbox"));
+    const auto& haptics = services(w).recordedHaptics()->events;
+    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_EQ(iconSprite(w), kVibrateSprites[1]);
+
+    auto tapBall = [&] {
+        const Vec2 p(540.0f, 800.0f); // the ball, well below the bar
+        w.input().setPointer(true, p);
+        w.step();
+        w.input().setPointer(false, p);
+        w.step();
+    };
+    tapBall();
+    EXPECT_EQ(count(haptics, "pulse 20 40"), 1);
+
+    ASSERT_TRUE(click(w, "Vibrate"));
+    EXPECT_FALSE(Home::isVibrate);
+    EXPECT_EQ(iconSprite(w), kVibrateSprites[0]);
+    tapBall();
+    EXPECT_EQ(count(haptics, "pulse 20 40"), 1);
+    ASSERT_TRUE(click(w, "Vibrate"));
+    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_EQ(iconSprite(w), kVibrateSprites[1]);
+
+    ASSERT_TRUE(click(w, "Vibrate"));
+    ASSERT_FALSE(Home::isVibrate);
+    const int index = w.activeSceneIndex();
+    ASSERT_TRUE(click(w, "Replay"));
+    EXPECT_FALSE(Home::isVibrate); // until the reloaded scene's bar starts
+    frames(w, 1);
+    EXPECT_EQ(w.activeSceneIndex(), index);
+    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_EQ(iconSprite(w), kVibrateSprites[1]);
+}
+
+TEST_F(Shell, HapticPresetsSendTheirPulses) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    const auto& haptics = services(w).recordedHaptics()->events;
+    struct Case {
+        void (*play)(VibrationManager&);
+        const char* sent;
+    } cases[] = {
+        {[](VibrationManager& v) { v.SoftVibration(); }, "pulse 80 40"},
+        {[](VibrationManager& v) { v.LightVibration(); }, "pulse 20 40"},
+        {[](VibrationManager& v) { v.MediumVibration(); }, "pulse 40 120"},
+        {[](VibrationManager& v) { v.HeavyVibration(); }, "pulse 80 255"},
+        {[](VibrationManager& v) { v.SelectionVibration(); }, "pulse 20 40"},
+        {[](VibrationManager& v) { v.FailureVibration(); },
+         "pattern 0,40,20,40,20,80,20,20 0,120,0,120,0,255,0,40"},
+        {[](VibrationManager& v) { v.TransientHaptic(); }, "pulse 100 127"},
+        {[](VibrationManager& v) { v.ContinueVibration(0.05f, 0.05f, 3.0f); }, "pulse 3000 12"},
+        {[](VibrationManager& v) { v.ContinueVibration(0.15f, 0.9f, 1.0f); }, "pulse 1000 38"},
+        {[](VibrationManager& v) { v.StopContinueVibration(); }, "cancel"}, // harmless with nothing running
+        {[](VibrationManager& v) { v.StopVibration(); }, "cancel"},
+        {[](VibrationManager& v) { v.PlayAHAP(1); }, "pattern 0,30,40,30,40,30,40,30 0,60,0,100,0,160,0,220"},
+    };
+    for (const auto& c : cases) {
+        const size_t before = haptics.size();
+        c.play(VibrationManager::Instance());
+        ASSERT_EQ(haptics.size(), before + 1) << c.sent;
+        EXPECT_EQ(haptics.back().what, c.sent);
+    }
+    const size_t before = haptics.size();
+    VibrationManager::Instance().PlayAHAP(99);
+    EXPECT_EQ(haptics.size(), before);
+}
+
+TEST_F(Shell, OneVibrationFacadeLivesAcrossLoads) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Sandbox"));
+    VibrationManager& first = VibrationManager::Instance();
+    EXPECT_EQ(&VibrationManager::Instance(), &first);
+    EXPECT_EQ(first.object()->name, "VibrationManager");
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    ASSERT_NE(VibrationManager::instance.get(), nullptr);
+    EXPECT_EQ(&VibrationManager::Instance(), &first);
+
+    // A second one removes its own object instead of taking over.
+    Object* other = w.create("AnotherManager");
+    other->add<VibrationManager>();
+    frames(w, 1);
+    EXPECT_EQ(w.find("AnotherManager"), nullptr);
+    EXPECT_EQ(&VibrationManager::Instance(), &first);
+    int managers = 0;
+    w.forEachObject([&](Object& o) { managers += o.get<VibrationManager>() ? 1 : 0; });
+    EXPECT_EQ(managers, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Ads facade, rewarded lock, cross-promotion
+
+TEST_F(Shell, AdsFacadeStartsTheMediationAndRequestsTheBannerOnce) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    auto* sim = services(w).simulatedAds();
+    auto* first = w.create("AdsHandler")->add<AdsHandler>();
+    EXPECT_EQ(AdsHandler::instance.get(), first);
+    EXPECT_EQ(whats(sim->events),
+              (std::vector<std::string>{"consent accepted", "initialize", "forget banner AdMob",
+                                        "forget banner Second", "forget banner Chartboost", "banners shown",
+                                        "banner bottom"}));
+    // A second facade registers itself; the banner is already up, consent already recorded.
+    sim->events.clear();
+    auto* second = w.create("AdsHandler2")->add<AdsHandler>();
+    EXPECT_EQ(AdsHandler::instance.get(), second);
+    EXPECT_EQ(whats(sim->events), (std::vector<std::string>{"initialize"}));
+    // Both live facades advance the one timer.
+    frames(w, 60);
+    EXPECT_NEAR(AdsHandler::timeStore, 2.0f, 1e-3f);
+
+    sim->events.clear();
+    second->RemoveBanner();
+    EXPECT_EQ(whats(sim->events), (std::vector<std::string>{"hide banners", "banners hidden"}));
+    second->isBannerOnTop = true;
+    second->ShowBanner();
+    EXPECT_EQ(sim->events.back().what, "banner top");
+}
+
+TEST_F(Shell, InterstitialGateCountAndFallbacks) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    auto* sim = services(w).simulatedAds();
+    auto* ads = w.create("AdsHandler")->add<AdsHandler>();
+    sim->events.clear();
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : sim->events)
+            if (e.what.rfind("interstitial", 0) == 0) out.push_back(e.what);
+        sim->events.clear();
+        return out;
+    };
+    using V = std::vector<std::string>;
+
+    // The gate: 10 s is not enough, the first pass stores 1 and goes to AdMob; no fill shows nothing.
+    AdsHandler::timeStore = 10.0f;
+    ads->ShowShuffleInterstitial();
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 0);
+    AdsHandler::timeStore = 10.5f;
+    ads->ShowShuffleInterstitial();
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
+    EXPECT_FLOAT_EQ(AdsHandler::timeStore, 0.0f);
+    EXPECT_TRUE(Log::contains("Admob ad"));
+    EXPECT_EQ(shown(), V{});
+
+    // Fallback to the mediation's choice when the asked network has nothing ready.
+    sim->fill[static_cast<int>(AdNetwork::Second)] = true;
+    ads->ShowIntestitialADmob();
+    EXPECT_EQ(shown(), V{"interstitial Any"});
+    ads->ShowIntestitialSecondNetwork();
+    EXPECT_EQ(shown(), V{"interstitial Second"});
+    ads->ShowChartboost();
+    EXPECT_EQ(shown(), V{"interstitial Any"});
+    sim->fill[static_cast<int>(AdNetwork::Chartboost)] = true;
+    ads->ShowChartboost();
+    EXPECT_EQ(shown(), V{"interstitial Chartboost"});
+
+    // ShowIntestitial resets the alternating gate too; the 60 s variant waits for its own gate.
+    AdsHandler::timeStore = 30.0f;
+    ads->ShowIntestitial();
+    EXPECT_EQ(shown(), V{"interstitial Any"});
+    ads->ShowShuffleInterstitial();
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
+    AdsHandler::timeStore = 60.0f;
+    ads->ShowIntestitialAterTime(5.0f);
+    EXPECT_EQ(shown(), V{});
+    EXPECT_FLOAT_EQ(AdsHandler::timeStore, 60.0f);
+    AdsHandler::timeStore = 61.0f;
+    ads->ShowIntestitialAterTime(5.0f);
+    EXPECT_EQ(shown(), V{"interstitial Any"});
+    EXPECT_FLOAT_EQ(AdsHandler::timeStore, 0.0f);
+
+    // Alternation: the second pass is even, the second network's.
+    AdsHandler::timeStore = 11.0f;
+    ads->ShowShuffleInterstitial();
+    EXPECT_EQ(shown(), V{"interstitial Second"});
+    EXPECT_EQ(prefs().getInt(keys::AdsCount), 2);
+
+    // Rewarded videos end in the facade's empty close callback.
+    ads->ShowRewardedVideo();
+    EXPECT_TRUE(has(sim->events, "rewarded Any"));
+}
+
+TEST_F(Shell, RewardedLockHidesOnceWatched) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    auto makeLock = [&](const std::string& id, bool navigate = false) {
+        // Made inactive so its fields are set before it starts, as scene data would be.
+        Object* o = w.create("Lock");
+        o->setActive(false);
+        auto* lock = o->add<RewardedVideoAdsSingle>();
+        lock->rewardUniqID = id;
+        lock->IsNavigateToNextscene = navigate;
+        lock->sceneName = "Sandbox";
+        o->setActive(true);
+        return lock;
+    };
+    auto* lock = makeLock("RewardSandbox");
+    EXPECT_TRUE(lock->object()->activeSelf());
+    const size_t adEvents = services(w).simulatedAds()->events.size();
+    lock->ShowRewardeVideo(); // asks for nothing
+    EXPECT_EQ(services(w).simulatedAds()->events.size(), adEvents);
+    lock->CompleteMethod(false);
+    EXPECT_TRUE(lock->object()->activeSelf());
+    lock->CompleteMethod(true);
+    EXPECT_FALSE(lock->object()->activeSelf());
+    EXPECT_EQ(prefs().getString("RewardSandbox"), "Watched");
+
+    // Stays hidden at every later start; another lock's key does not count.
+    EXPECT_FALSE(makeLock("RewardSandbox")->object()->activeSelf());
+    EXPECT_TRUE(makeLock("RewardOther")->object()->activeSelf());
+    EXPECT_TRUE(makeLock("")->object()->activeSelf());
+
+    makeLock("RewardNav", true)->CompleteMethod(true);
+    frames(w, 1);
+    EXPECT_EQ(w.activeSceneName(), "Sandbox");
+}
+
+TEST_F(Shell, PromoBannerCyclesItsPicturesAndOpensTheOneShown) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    const auto& list = promos();
+    ASSERT_EQ(list.size(), 3u);
+    for (int expected : {1, 2, 0, 1}) {
+        ASSERT_TRUE(w.loadSceneNow("Selection"));
+        EXPECT_EQ(prefs().getInt(keys::adsVal), expected);
+        EXPECT_EQ(w.find("PromoBanner")->findChild("Disc/Picture")->get<Image>()->sprite,
+                  list[static_cast<size_t>(expected)].sprite);
+    }
+    ASSERT_TRUE(click(w, "PromoBanner"));
+    const auto& links = services(w).recordedLinks()->events;
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].what, "open " + list[1].url);
+
+    // One picture: always picture 0. A stored index past a shortened list wraps to 0.
+    struct Case {
+        int stored;
+        size_t pictures;
+        int shown;
+    } cases[] = {{0, 1, 0}, {0, 1, 0}, {7, 3, 0}, {1, 3, 2}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        prefs().setInt(keys::adsVal, c.stored);
+        Object* o = w.create("Banner");
+        o->setActive(false);
+        o->add<Image>()->sprite = "none";
+        auto* link = o->add<adsLink>();
+        for (size_t i = 0; i < c.pictures; ++i) {
+            link->ads.push_back("p" + std::to_string(i));
+            link->adsUrl.push_back("https://fidgetbox.example/" + std::to_string(i));
+        }
+        o->setActive(true);
+        EXPECT_EQ(prefs().getInt(keys::adsVal), c.shown);
+        EXPECT_EQ(o->get<Image>()->sprite, c.pictures ? "p" + std::to_string(c.shown) : "none");
+        w.destroy(o);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scene-data helpers and stored values
+
+TEST_F(Shell, ActiveScriptShowsTheVariantNumberedInLoadScene) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    struct Case {
+        bool asString;
+        int n;
+        int active; // index, -1 none
+    } cases[] = {{true, 0, -1}, {false, 0, -1}, {false, 1, 0},
+                 {false, 3, 2}, {false, 4, -1}, {false, -2, -1}};
+    for (const Case& c : cases) {
+        if (c.asString)
+            prefs().setString(keys::loadScene, "Sandbox");
+        else
+            prefs().setInt(keys::loadScene, c.n);
+        Object* root = w.create("Activities");
+        root->setActive(false);
+        auto* script = root->add<activeScript>();
+        std::vector<Object*> variants;
+        for (int i = 0; i < 3; ++i) {
+            Object* v = w.create("Variant" + std::to_string(i), root);
+            v->setActive(false);
+            variants.push_back(v);
+            script->activities.push_back(v);
+        }
+        root->setActive(true);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(variants[static_cast<size_t>(i)]->activeSelf(), i == c.active) << c.n << " " << i;
+        w.destroy(root);
+        frames(w, 1);
+    }
+}
+
+TEST_F(Shell, ButtonLevelLoadAndReloadHelpers) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Sandbox"));
+    auto* b = w.create("Go")->add<ButtonLevelLoad>();
+    b->LeveltoLoad = "Selection";
+    b->loadLevel();
+    frames(w, 1);
+    EXPECT_EQ(w.activeSceneName(), "Selection");
+    reloadCurrentSceneByName(w);
+    frames(w, 1);
+    EXPECT_EQ(w.activeSceneName(), "Selection");
+    EXPECT_EQ(prefs().getInt(keys::containerVal), 1); // the reload kept the store's value
+}
+
+TEST(ShellStoredValues, CyclingIndexAndLevelFloor) {
+    resetPrefsInMemory();
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i)
+        seen.push_back(advanceCyclingIndex(keys::matVal, 3).previous);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(levelWithFloor(keys::SPEEDLEVEL), 1);
+    EXPECT_EQ(prefs().getInt(keys::SPEEDLEVEL), 0); // not written back
+    prefs().setInt(keys::SPEEDLEVEL, 4);
+    EXPECT_EQ(levelWithFloor(keys::SPEEDLEVEL), 4);
+    EXPECT_EQ(spinnerUnlockedKey(3), "SPINNERUNLOCKED3");
+    resetPrefsInMemory();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The game binary, headless, with a player's script
+
+TEST_F(Shell, RunnerPlaysTheRoadHeadless) {
+    const std::string store = tempPath("runner.sqlite");
+    const std::string script = tempPath("road.txt");
+    const std::string dump = tempPath("road.json");
+    removeStore(store);
+    std::ofstream(script) << "frames 660\nbutton Play\nframes 40\nbutton Sandbox\nframes 40\n"
+                             "button Vibrate\nbutton Replay\nframes 2\n";
+    const std::string cmd = std::string(FB_BINARY_PATH) + " --headless --prefs " + store + " --input " +
+                            script + " --dump " + dump + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream f(dump);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string json = ss.str();
+    for (const char* part : {"\"name\":\"Sandbox\"", "\"containerVal\":1", "\"loadScene\":\"Sandbox\"",
+                             "\"AdsCount\":1", "progression start main Menu", "progression start main menu",
+                             "progression start Sandbox", "laod again", "value is-4952", "Admob ad"})
+        EXPECT_NE(json.find(part), std::string::npos) << part;
+    removeStore(store);
+}
