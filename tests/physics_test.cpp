@@ -578,6 +578,9 @@ TEST(Physics3D, SceneChangeLeavesNothingOfTheOldScene) {
         };
         for (int i = 0; i < 5; ++i)
             ball(w, "ball" + std::to_string(i), {i * 1.5f - 3, 3, 0});
+        Object* flat = w.create("flat");
+        flat->add<CircleCollider2D>();
+        flat->add<Rigidbody2D>();
     });
     SceneList::add("Empty", [](World& w) { box(w, "lone", {0, 0, 0}); });
     World w;
@@ -594,6 +597,8 @@ TEST(Physics3D, SceneChangeLeavesNothingOfTheOldScene) {
     EXPECT_EQ(ph.colliderCount(), 2);
     EXPECT_EQ(ph.collisionObjectCount(), 2);
     EXPECT_EQ(ph.killFloorY, -1000.0f);
+    EXPECT_EQ(w.findSystem<Physics2D>()->bodyCount(), 0);
+    EXPECT_EQ(w.findSystem<Physics2D>()->colliderCount(), 0);
     SceneList::clear();
 }
 

@@ -76,7 +76,6 @@ struct Shape2 {
     b2Body* own = nullptr; // a kinematic body of its own, when it has no Rigidbody2D
     b2Fixture* fixture = nullptr;
     bool trigger = false;
-    bool placed = false;
     bool dead = false;
     size_t index = 0;
     // What the fixture was built from; NaN forces the first build.
@@ -274,10 +273,7 @@ void World2::addBody(Rigidbody2D& r) {
     b->index = bodies_.size();
     r.state_ = b.get();
     bodyByObject_[o] = b.get();
-    bodies_.push_back(std::move(b));
-    // Colliders already placed elsewhere move onto it at the next sync.
-    for (auto& s : shapes_)
-        s->placed = false;
+    bodies_.push_back(std::move(b)); // colliders placed elsewhere move onto it at the next sync
 }
 
 void World2::removeBody(Rigidbody2D& r) {
@@ -290,7 +286,6 @@ void World2::removeBody(Rigidbody2D& r) {
     for (Shape2* s : b->parts) {
         s->fixture = nullptr;
         s->body = nullptr;
-        s->placed = false;
         s->built = Vec3(NAN);
     }
     b->parts.clear();
@@ -306,8 +301,6 @@ void World2::removeBody(Rigidbody2D& r) {
         bodies_[i]->index = i;
     }
     bodies_.pop_back();
-    for (auto& s : shapes_)
-        s->placed = false;
 }
 
 // --- sync ----------------------------------------------------------------------------------------------
@@ -360,7 +353,6 @@ void World2::placeShape(Shape2& s) {
         s.target = Vec2(p.x, p.y);
         s.targetAngle = def.angle;
     }
-    s.placed = true;
 }
 
 // The fixture is rebuilt whenever its size, offset, scale, trigger flag or pose in its body changes.

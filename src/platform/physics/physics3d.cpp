@@ -233,7 +233,8 @@ struct World3 {
     std::vector<std::unique_ptr<Shape3>> deadShapes_;
     std::vector<std::unique_ptr<Body3>> deadBodies_;
     std::unordered_map<const Object*, Body3*> bodyByObject_;
-    // Shapes replaced by a new one (new hull points, another capsule axis), kept until their holder is rebuilt.
+    // Shapes replaced by a new one (new hull points, another capsule axis), kept until their holder is
+    // rebuilt.
     std::vector<std::unique_ptr<btConvexShape>> retired_;
     uint32_t nextId_ = 1;
     bool resolveAll_ = false; // a body came or went: every collider looks for its body again
