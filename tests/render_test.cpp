@@ -112,7 +112,7 @@ TEST(Mesh, BlendShapesAreLinearInPercentAndUnclamped) {
         EXPECT_NEAR(glm::length(n[1]), 1.0f, 1e-5f);
     }
 
-    // The bubble: at 100 the dome is pushed into a dimple, past 100 deeper still.
+    // The bubble: at 100 the dome is pushed into a dimple just above the sheet, past 100 deeper still.
     MeshRef bub = shapes::bubble(0.5f, 0.3f);
     ASSERT_EQ(bub->blendShapeIndex("pressed"), 0);
     auto topAt = [&](float w) {
@@ -121,7 +121,102 @@ TEST(Mesh, BlendShapesAreLinearInPercentAndUnclamped) {
         return p[0];
     };
     EXPECT_NEAR(topAt(0).y, 0.3f, 1e-5f);
-    EXPECT_NEAR(topAt(100).y, -0.18f, 1e-5f);
-    EXPECT_LT(topAt(109).y, topAt(100).y);
+    EXPECT_NEAR(topAt(50).y, 0.168f, 1e-5f);
+    EXPECT_NEAR(topAt(100).y, 0.036f, 1e-5f);
+    EXPECT_NEAR(topAt(109).y, 0.01224f, 1e-5f);
     EXPECT_GT(n[0].y, 0.99f); // the dimple's middle still faces up
+}
+
+// [SECTION] drawing offscreen
+
+#include "platform/core/camera.h"
+#include "platform/render/components.h"
+#include "platform/render/particles.h"
+#include "platform/ui/ui.h"
+#include "platform/window/window.h"
+
+#include <cstdio>
+#include <fstream>
+#include <glm/gtx/quaternion.hpp>
+#include <iterator>
+#include <stb_image.h>
+
+namespace {
+struct Png {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px; // RGB rows from the top
+    Vec3 at(int x, int y) const {
+        const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+        return Vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+};
+bool readPng(const std::string& path, Png& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &out.w, &out.h, &n, 3);
+    if (!data) return false;
+    out.px.assign(data, data + static_cast<size_t>(out.w) * out.h * 3);
+    stbi_image_free(data);
+    return true;
+}
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+} // namespace
+
+TEST(RenderOffscreen, LitSceneAndUiLandWhereTheyShould) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    World w;
+    Object* cam = w.create("Camera");
+    cam->add<Camera>()->background = Color(0.3f, 0.4f, 0.9f, 1.0f);
+    cam->setPosition({0, 2, -4});
+    cam->setRotation(glm::quatLookAtLH(glm::normalize(-cam->position()), kUp));
+    w.create("Sun")->add<Light>();
+    w.find("Sun")->setRotation(quatFromEuler({50, 30, 0}));
+    auto* floor = w.create("Floor")->add<MeshRenderer>();
+    floor->mesh = shapes::plane({8, 8});
+    floor->material = makeMaterial("Floor", {0.9f, 0.9f, 0.9f, 1});
+    Object* ball = w.create("Ball");
+    ball->setPosition({0, 0.6f, 0});
+    auto* br = ball->add<SkinnedMeshRenderer>();
+    br->mesh = shapes::sphere(0.6f);
+    br->material = makeMaterial("Ball", {1.0f, 0.15f, 0.1f, 1}, 0.9f);
+    auto* fx = w.create("Fx")->add<ParticleSystem>();
+    fx->startColor = {1, 1, 0, 1};
+    // A green square at the top-left corner of the screen, with a label.
+    Object* canvas = w.create("Canvas");
+    canvas->add<Canvas>();
+    Object* badge = w.create("Badge", canvas);
+    auto& r = rectOf(*badge);
+    r.setAnchor({0, 1});
+    r.pivot = {0, 1};
+    r.size = {300, 300};
+    badge->add<Image>()->color = {0.1f, 0.9f, 0.2f, 1};
+    Object* label = w.create("Label", badge);
+    rectOf(*label).stretch();
+    label->add<Text>()->text = "Hi";
+    w.step(1.0f / 60.0f);
+
+    const std::string a = ::testing::TempDir() + "fb_render_a.png",
+                      b = ::testing::TempDir() + "fb_render_b.png";
+    ASSERT_TRUE(renderScreenshot(w, a, 180, 320));
+    EXPECT_EQ(w.screenSize(), Vec2(1080, 1920)); // restored after drawing
+    Png img;
+    ASSERT_TRUE(readPng(a, img));
+    ASSERT_EQ(img.w, 180);
+    ASSERT_EQ(img.h, 320);
+    // The ball in the middle is lit red, the background above the floor blue, the badge green at the top
+    // left.
+    const Vec3 mid = img.at(90, 160), sky = img.at(170, 40), badgePx = img.at(10, 10);
+    EXPECT_GT(mid.x, 0.5f);
+    EXPECT_LT(mid.y, 0.35f);
+    EXPECT_GT(sky.z, sky.x + 0.2f);
+    EXPECT_GT(badgePx.y, 0.8f);
+    EXPECT_LT(badgePx.x, 0.3f);
+
+    // The same state draws the same bytes.
+    ASSERT_TRUE(renderScreenshot(w, b, 180, 320));
+    EXPECT_EQ(slurp(a), slurp(b));
+    std::remove(a.c_str());
+    std::remove(b.c_str());
 }

@@ -1,8 +1,8 @@
-// What scenes attach to objects to be seen: renderers with materials, blend-shape weights, sprites, lights.
-// These are plain data the game writes; the renderer (render/renderer.h) reads them when it draws, and
-// headless runs never draw at all.
+// What scenes attach to objects to be seen: renderers with materials, blend-shape weights, sprites, lights,
+// and the world's render settings. These are plain data the game writes; the renderer (render/renderer.h)
+// reads them when it draws, and headless runs never draw at all.
 #pragma once
-#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 #include <memory>
 #include <string>
@@ -56,6 +56,8 @@ class SkinnedMeshRenderer : public MeshRenderer {
     float getBlendShapeWeight(int index) const;
 };
 
+// A flat picture in the object's XY plane, facing -Z, always blended; a higher sorting order draws later.
+// The sprite is a name of the procedural atlas (render/textures.h); unknown names draw as a rounded square.
 class SpriteRenderer : public Renderer {
   public:
     std::string sprite;
@@ -64,12 +66,29 @@ class SpriteRenderer : public Renderer {
     Vec2 size{1.0f}; // world units
 };
 
+// Directional lights shine along their object's forward (+Z) axis; point lights fade out at `range`.
+// The brightest directional light casts the shadows.
 class Light : public Component {
   public:
     enum class Type { Directional, Point } type = Type::Directional;
     Color color{1.0f};
     float intensity = 1.0f;
     float range = 10.0f;
+    bool shadows = true;
+};
+
+// How the world is lit and finished, beyond its lights: world.system<RenderSettings>().
+class RenderSettings : public Subsystem {
+  public:
+    explicit RenderSettings(World&) {}
+    Color ambientSky{0.60f, 0.64f, 0.74f, 1.0f};    // light from above
+    Color ambientGround{0.38f, 0.35f, 0.34f, 1.0f}; // light bounced from below
+    bool shadows = true;
+    float shadowStrength = 0.65f; // 0 none .. 1 black
+    float shadowDistance = 12.0f; // radius around the camera's focus that casts and receives
+    bool backgroundGradient = true;
+    // A scene with no lights still gets a soft key light from the upper left.
+    bool defaultLight = true;
 };
 
 } // namespace fb

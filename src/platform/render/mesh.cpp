@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace fb {
 
@@ -186,6 +187,64 @@ void evaluateBlendShapes(const Mesh& mesh, std::span<const float> weights, std::
     if (moved)
         for (size_t i = 0; i < n; ++i)
             outN[i] = safeNormalize(outN[i], i < mesh.normals.size() ? mesh.normals[i] : kUp);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Simplified copies
+
+Mesh simplifiedMesh(const Mesh& m, int maxTriangles) {
+    Mesh out;
+    out.name = m.name + " (simplified)";
+    maxTriangles = std::max(1, maxTriangles);
+    if (m.positions.empty() || m.triangleCount() <= maxTriangles) {
+        out.positions = m.positions;
+        out.normals = m.normals;
+        out.indices = m.indices;
+        out.markModified(false);
+        return out;
+    }
+    Vec3 lo = m.positions[0], hi = m.positions[0];
+    for (const Vec3& p : m.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vec3 extent = glm::max(hi - lo, Vec3(1e-6f));
+    std::vector<uint32_t> cellOf(m.positions.size());
+    std::unordered_map<uint64_t, uint32_t> cells;
+    // Coarser and coarser grids until the triangle count fits.
+    for (int res = 32; res >= 2; res = res * 3 / 4) {
+        cells.clear();
+        out.positions.clear();
+        out.indices.clear();
+        std::vector<int> counts;
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            const Vec3 t = (m.positions[i] - lo) / extent * float(res);
+            const auto q = glm::clamp(glm::ivec3(t), glm::ivec3(0), glm::ivec3(res - 1));
+            const uint64_t key = (uint64_t(q.x) << 42) | (uint64_t(q.y) << 21) | uint64_t(q.z);
+            auto [it, fresh] = cells.try_emplace(key, static_cast<uint32_t>(out.positions.size()));
+            if (fresh) {
+                out.positions.push_back(Vec3(0.0f));
+                counts.push_back(0);
+            }
+            out.positions[it->second] += m.positions[i];
+            ++counts[it->second];
+            cellOf[i] = it->second;
+        }
+        for (size_t c = 0; c < out.positions.size(); ++c)
+            out.positions[c] /= float(counts[c]);
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            if (std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}) >= cellOf.size()) continue;
+            const uint32_t a = cellOf[m.indices[t]], b = cellOf[m.indices[t + 1]],
+                           c = cellOf[m.indices[t + 2]];
+            if (a == b || b == c || a == c) continue;
+            out.indices.insert(out.indices.end(), {a, b, c});
+        }
+        if (out.triangleCount() <= maxTriangles) break;
+    }
+    out.normals.assign(out.positions.size(), Vec3(0.0f));
+    out.recalculateNormals();
+    out.markModified(false);
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -452,34 +511,42 @@ MeshRef bubble(float radius, float height, int rings, int segments) {
     Builder b;
     rings = std::max(2, rings);
     segments = std::max(3, segments);
-    constexpr float kRim = 1.12f; // flat rim past the dome, so it meets the sheet it stands on
-    // Rings crowd towards the foot of the dome, where it curves the most.
-    auto profile = [&](float d) { return height * std::pow(std::max(0.0f, 1.0f - d * d), 0.65f); };
-    std::vector<float> ds;
-    for (int i = 0; i <= rings; ++i)
-        ds.push_back(std::sin(0.5f * kPi * float(i) / rings));
-    ds.push_back(kRim);
+    // A collar (a third of the height) rises from a flat rim on the sheet; the dome sits on it. Pressed, the
+    // dome turns inside out about the collar's top, its middle stopping just above the sheet at 100, so even
+    // the usual overshoot past 100 does not dip below the sheet the bubble stands on.
+    const float collar = height / 3.0f, dome = height - collar;
+    constexpr float kRim = 1.14f;
+    auto profile = [&](float d) { return collar + dome * std::pow(std::max(0.0f, 1.0f - d * d), 0.65f); };
+    struct Ring {
+        float d, y;
+    };
+    std::vector<Ring> ring;
+    // Dome rings crowd towards its foot, where it curves the most.
+    for (int i = 1; i <= rings; ++i) {
+        const float d = std::sin(0.5f * kPi * float(i) / rings);
+        ring.push_back({d, profile(d)});
+    }
+    ring.push_back({1.03f, collar * 0.85f});
+    ring.push_back({1.08f, collar * 0.4f});
+    ring.push_back({kRim, 0.0f});
     const uint32_t top = b.vertex(Vec3(0, height, 0), kUp, Vec2(0.5f));
-    for (size_t i = 1; i < ds.size(); ++i)
+    for (const Ring& r : ring)
         for (int j = 0; j <= segments; ++j) {
             const float phi = 2.0f * kPi * float(j) / segments;
-            const Vec3 dir(std::cos(phi), 0, std::sin(phi));
-            const float d = ds[i];
-            const Vec3 p = dir * (d * radius) + Vec3(0, d < 1.0f ? profile(d) : 0.0f, 0);
+            const Vec3 p(std::cos(phi) * r.d * radius, r.y, std::sin(phi) * r.d * radius);
             b.vertex(p, kUp, Vec2(0.5f + p.x / (2 * kRim * radius), 0.5f + p.z / (2 * kRim * radius)));
         }
-    const uint32_t cols = segments + 1;
     for (int j = 0; j < segments; ++j)
         b.tri(top, 1 + j, 2 + j);
-    b.grid(1, static_cast<int>(ds.size()) - 1, segments + 1);
-    (void)cols;
-    // Winding first from the upward placeholder normals (every face of the dome faces up), then the real
-    // ones.
+    b.grid(1, static_cast<int>(ring.size()), segments + 1);
+    // Winding comes from the upward placeholder normals (every face of it faces up), then the real normals.
     MeshRef m = b.finish("Bubble");
     m->recalculateNormals();
     std::vector<Vec3> pressed = m->positions;
-    for (Vec3& p : pressed)
-        p.y = -0.6f * p.y;
+    const size_t domeVerts = 1 + static_cast<size_t>(rings) * (segments + 1);
+    const float mirror = (collar - 0.12f * height) / dome;
+    for (size_t i = 0; i < domeVerts; ++i)
+        pressed[i].y = collar - (pressed[i].y - collar) * mirror;
     m->addBlendShape("pressed", pressed);
     m->markModified(false);
     return m;

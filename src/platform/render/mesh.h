@@ -2,6 +2,7 @@
 //
 // [SECTION] Mesh: positions, normals, uvs, optional colours, indices, blend shapes, edit revision
 // [SECTION] blend shapes on the CPU
+// [SECTION] simplified copies
 // [SECTION] procedural shapes
 //
 // Winding: front faces are counter-clockwise as seen on screen. In the engine's left-handed world that makes
@@ -95,6 +96,10 @@ using MeshRef = std::shared_ptr<Mesh>;
 void evaluateBlendShapes(const Mesh& mesh, std::span<const float> weights, std::vector<Vec3>& outPositions,
                          std::vector<Vec3>& outNormals);
 
+// A coarse copy with at most about maxTriangles triangles (positions and indices; normals recomputed), made
+// by merging the vertices that share a cell of a grid over the bounds. The renderer draws shadows with it.
+Mesh simplifiedMesh(const Mesh& mesh, int maxTriangles);
+
 // [SECTION] procedural shapes
 namespace shapes {
 MeshRef box(Vec3 size = Vec3(1.0f));
@@ -112,8 +117,9 @@ MeshRef plane(Vec2 size = Vec2(10.0f), int subdivisions = 1);
 MeshRef disc(float radius = 0.5f, int segments = 48);
 // In the XY plane facing -Z (towards a default camera).
 MeshRef quad(Vec2 size = Vec2(1.0f));
-// The dome of a pop-it bubble standing on the XZ plane, radius and height, with a narrow flat rim.
-// Blend shape 0 "pressed" pushes the dome into a dimple at 100; weights past 100 press it deeper.
+// A pop-it bubble standing on the XZ plane: a collar (a third of `height`) with a narrow flat rim, and the
+// dome on it. Blend shape 0 "pressed" turns the dome into a dimple whose middle is 12% of the height above
+// the sheet (y 0) at 100; weights past 100 press it deeper (reaching the sheet near 113).
 MeshRef bubble(float radius = 0.5f, float height = 0.3f, int rings = 10, int segments = 32);
 } // namespace shapes
 

@@ -1,0 +1,55 @@
+// The OpenGL ES 3.0 renderer (also runs on desktop GL 3.3 core): draws a world's current state.
+//
+// What one frame draws, in order:
+//   1. a shadow map from the brightest directional light, over the casters near the camera's focus
+//   2. the background: a soft vertical gradient made from the main camera's background colour
+//   3. opaque MeshRenderers and SkinnedMeshRenderers (blend shapes on the GPU, the first four of a mesh),
+//      lit by up to four lights (directional and point), hemisphere ambient, Blinn-Phong gloss with a
+//      Fresnel sheen for silicone and plastic; vertex colours, procedural textures with offset and scale,
+//      emission
+//   4. transparent meshes, SpriteRenderers and particle systems, sorted back to front (sprites by sorting
+//      order first)
+//   5. the UI of every canvas on top: rounded and atlas images, sliders, distance-field text
+// Meshes are uploaded once and again only when their revision changes; textures are made on first use.
+// The draw path reuses its buffers, so a steady scene allocates nothing per frame.
+#pragma once
+#include "platform/core/world.h"
+
+#include <memory>
+
+namespace fb {
+
+class GlRenderer {
+  public:
+    struct FrameInfo {
+        int drawCalls = 0;
+        int triangles = 0;
+        bool shadows = false;
+        int uiQuads = 0;
+    };
+    static constexpr int kMaxLights = 4;
+    static constexpr int kGpuBlendShapes = 4; // further shapes of a mesh are not drawn
+
+    GlRenderer();
+    // Leaves GL objects to the context's end: call shutdown() first while the context is current.
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current context: GLES 3.0, or desktop GL 3.3 core when desktopGl. False (with a log line) when
+    // the shaders do not build.
+    bool init(bool desktopGl);
+    void shutdown();
+    bool ready() const;
+
+    // Draws into `framebuffer` (0: the window's), width x height pixels. The world's screen size should be
+    // the same size, since the camera and the UI lay out for it.
+    void render(World& world, int width, int height, unsigned framebuffer = 0);
+    const FrameInfo& lastFrame() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace fb

@@ -1,0 +1,447 @@
+#include "platform/window/window.h"
+
+#include "platform/core/log.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// With no display server at all, SDL's offscreen driver still gives a GL context.
+void pickVideoDriver() {
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+}
+
+// Started once and kept for the process: quitting it unloads the GL driver, and the driver's allocations then
+// show up as leaks of an unknown module under the sanitizers.
+bool initVideo() {
+    static bool up = false;
+    if (up) return true;
+    pickVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::write(std::string("SDL video could not start: ") + SDL_GetError());
+        return false;
+    }
+    // Held for the process too: SDL unloads the GL library with its last window otherwise.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) Log::write(std::string("No GL library: ") + SDL_GetError());
+    up = true;
+    return true;
+}
+
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool desktop = false;
+};
+
+// GLES 3.0 first (what phones and browsers have), then desktop GL 3.3 core; each with multisampling if asked,
+// then without. FB_GL=core skips GLES, to check the desktop path.
+GlWindow createGlWindow(const char* title, int w, int h, Uint32 flags, int samples) {
+    GlWindow out;
+    const char* force = std::getenv("FB_GL");
+    const int firstApi = force && std::string(force) == "core" ? 1 : 0;
+    for (int api = firstApi; api < 2 && !out.window; ++api)
+        for (int ms = samples > 0 ? 0 : 1; ms < 2 && !out.window; ++ms) {
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                api == 0 ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api == 0 ? 0 : 3);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, ms == 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, ms == 0 ? samples : 0);
+            SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                               flags | SDL_WINDOW_OPENGL);
+            if (!win) continue;
+            SDL_GLContext ctx = SDL_GL_CreateContext(win);
+            if (!ctx) {
+                SDL_DestroyWindow(win);
+                continue;
+            }
+            out.window = win;
+            out.context = ctx;
+            out.desktop = api == 1;
+        }
+    if (!out.window) Log::write(std::string("No OpenGL ES 3 or GL 3.3 context: ") + SDL_GetError());
+    return out;
+}
+
+void destroyGlWindow(GlWindow& g) {
+    if (g.context) SDL_GL_DeleteContext(g.context);
+    if (g.window) SDL_DestroyWindow(g.window);
+    g = GlWindow{};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Window
+
+struct Window::Impl {
+    World* world = nullptr;
+    WindowOptions opt;
+    GlWindow gl;
+    GlRenderer renderer;
+    bool open = false;
+    bool fullscreen = false;
+    long frames = 0;
+    int drawW = 0, drawH = 0;
+    // Fingers by SDL id: -1 is the primary pointer, 1.. further touches.
+    struct Finger {
+        SDL_FingerID id;
+        int slot;
+    };
+    std::vector<Finger> fingers;
+    bool mouseDown = false;
+
+    void refreshSize() {
+        SDL_GL_GetDrawableSize(gl.window, &drawW, &drawH);
+        if (drawW > 0 && drawH > 0) world->setScreenSize(Vec2(float(drawW), float(drawH)));
+    }
+    Vec2 fromWindow(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(gl.window, &ww, &wh);
+        const float sx = ww > 0 ? float(drawW) / ww : 1.0f, sy = wh > 0 ? float(drawH) / wh : 1.0f;
+        return Vec2(x * sx, (wh - y) * sy);
+    }
+    Vec2 fromNormalized(float x, float y) const { return Vec2(x * drawW, (1.0f - y) * drawH); }
+    bool primaryTaken() const {
+        if (mouseDown) return true;
+        for (const Finger& f : fingers)
+            if (f.slot < 0) return true;
+        return false;
+    }
+    int freeSlot() const {
+        for (int s = 1;; ++s) {
+            bool used = false;
+            for (const Finger& f : fingers)
+                used = used || f.slot == s;
+            if (!used) return s;
+        }
+    }
+    void handle(const SDL_Event& e, bool& quit);
+};
+
+void Window::Impl::handle(const SDL_Event& e, bool& quit) {
+    Input& in = world->input();
+    switch (e.type) {
+    case SDL_QUIT:
+        quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            refreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            in.releaseAll();
+            mouseDown = false;
+            fingers.clear();
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        in.releaseAll();
+        mouseDown = false;
+        fingers.clear();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN && primaryTaken()) break;
+        mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+        in.setPointer(mouseDown, fromWindow(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (mouseDown || !primaryTaken()) in.movePointer(fromWindow(e.motion.x, e.motion.y));
+        break;
+    case SDL_FINGERDOWN: {
+        const Vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
+        const int slot = primaryTaken() ? freeSlot() : -1;
+        fingers.push_back({e.tfinger.fingerId, slot});
+        if (slot < 0)
+            in.setPointer(true, p);
+        else
+            in.setTouch(slot, true, p);
+        break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
+        const bool up = e.type == SDL_FINGERUP;
+        for (size_t i = 0; i < fingers.size(); ++i) {
+            if (fingers[i].id != e.tfinger.fingerId) continue;
+            if (fingers[i].slot < 0) {
+                if (up)
+                    in.setPointer(false, p);
+                else
+                    in.movePointer(p);
+            } else {
+                in.setTouch(fingers[i].slot, !up, p);
+            }
+            if (up) fingers.erase(fingers.begin() + static_cast<long>(i));
+            break;
+        }
+        break;
+    }
+    case SDL_KEYDOWN: {
+        const SDL_Keycode k = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(gl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            refreshSize();
+        } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
+            if (opt.onBack) opt.onBack();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+Window::~Window() {
+    close();
+}
+
+bool Window::open(World& world, const WindowOptions& options) {
+    close();
+    Impl& m = *impl_;
+    m.world = &world;
+    m.opt = options;
+    if (!initVideo()) return false;
+    // Touches arrive as fingers only, and the mouse as the mouse only: no synthesised doubles.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m.gl = createGlWindow(options.title.c_str(), options.width, options.height, flags, options.msaaSamples);
+    if (!m.gl.window) {
+        close();
+        return false;
+    }
+    // Some drivers refuse to set the interval (GLX with ES); that only means no vsync control.
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (!m.renderer.init(m.gl.desktop)) {
+        close();
+        return false;
+    }
+    m.fullscreen = options.fullscreen;
+    m.refreshSize();
+    if (options.fixedFrameTime > 0.0f) world.setFixedFrameTime(options.fixedFrameTime);
+    m.open = true;
+    m.frames = 0;
+    return true;
+}
+
+bool Window::frame() {
+    Impl& m = *impl_;
+    if (!m.open) return false;
+    bool quit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        m.handle(e, quit);
+    if (quit) return false;
+    if (m.opt.beforeFrame) m.opt.beforeFrame(*m.world);
+    if (m.opt.fixedFrameTime > 0.0f)
+        m.world->step(m.opt.fixedFrameTime);
+    else
+        m.world->step();
+    m.renderer.render(*m.world, m.drawW, m.drawH, 0);
+    SDL_GL_SwapWindow(m.gl.window);
+    ++m.frames;
+    return m.opt.maxFrames <= 0 || m.frames < m.opt.maxFrames;
+}
+
+void Window::close() {
+    Impl& m = *impl_;
+    if (m.gl.window) {
+        SDL_GL_MakeCurrent(m.gl.window, m.gl.context);
+        m.renderer.shutdown();
+        destroyGlWindow(m.gl);
+    }
+    m.open = false;
+    m.fingers.clear();
+    m.mouseDown = false;
+}
+
+bool Window::isOpen() const {
+    return impl_->open;
+}
+Vec2 Window::drawableSize() const {
+    return Vec2(float(impl_->drawW), float(impl_->drawH));
+}
+bool Window::desktopGl() const {
+    return impl_->gl.desktop;
+}
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+GlRenderer& Window::renderer() {
+    return impl_->renderer;
+}
+long Window::frames() const {
+    return impl_->frames;
+}
+
+void Window::setFullscreen(bool on) {
+    Impl& m = *impl_;
+    if (!m.gl.window || m.fullscreen == on) return;
+    m.fullscreen = on;
+    SDL_SetWindowFullscreen(m.gl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m.refreshSize();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// runWindow
+
+int runWindow(World& world, WindowOptions options) {
+    Window w;
+    if (!w.open(world, options)) return 1;
+    while (w.frame()) {
+    }
+    w.close();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// renderScreenshot
+
+bool glContextAvailable() {
+    if (!initVideo()) return false;
+    GlWindow gl = createGlWindow("probe", 16, 16, SDL_WINDOW_HIDDEN, 0);
+    const bool ok = gl.window != nullptr;
+    destroyGlWindow(gl);
+    return ok;
+}
+
+bool renderScreenshot(World& world, const std::string& pngPath, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (!initVideo()) return false;
+    GlWindow gl = createGlWindow("screenshot", 16, 16, SDL_WINDOW_HIDDEN, 0);
+    if (!gl.window) return false;
+    bool ok = false;
+    {
+        GlRenderer renderer;
+        if (renderer.init(gl.desktop)) {
+            // Multisampled colour and depth, resolved into a plain colour buffer for reading.
+            GLint maxSamples = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            const GLsizei samples = std::min<GLint>(4, maxSamples);
+            GLuint rb[3] = {0, 0, 0}, fbo[2] = {0, 0};
+            glGenRenderbuffers(3, rb);
+            glGenFramebuffers(2, fbo);
+            glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, rb[2]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+            const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[2]);
+            const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (msOk && resolveOk) {
+                const Vec2 saved = world.screenSize();
+                world.setScreenSize(Vec2(float(width), float(height)));
+                renderer.render(world, width, height, fbo[0]);
+                world.setScreenSize(saved);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+                glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[1]);
+                std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+                // GL rows start at the bottom, PNG rows at the top; the alpha channel is dropped.
+                std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const uint8_t* s = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                        uint8_t* d = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                        d[0] = s[0];
+                        d[1] = s[1];
+                        d[2] = s[2];
+                    }
+                ok = glGetError() == GL_NO_ERROR;
+                if (!ok) Log::write("GL reported an error while taking a screenshot");
+                ok = ok && stbi_write_png(pngPath.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+                if (!ok) Log::write("Screenshot '" + pngPath + "' was not written");
+            } else {
+                Log::write("Screenshot framebuffer incomplete");
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(2, fbo);
+            glDeleteRenderbuffers(3, rb);
+            renderer.shutdown();
+        }
+    }
+    destroyGlWindow(gl);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// benchWindow
+
+FrameStats benchWindow(World& world, int frames, int width, int height) {
+    FrameStats st;
+    const auto t0 = Clock::now();
+    WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.vsync = false;
+    o.resizable = false;
+    o.title = "bench";
+    Window w;
+    if (!w.open(world, o) || frames <= 0) return st;
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(frames));
+    const Vec2 size = w.drawableSize();
+    for (int i = 0; i < frames; ++i) {
+        const auto f0 = Clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        world.step(1.0f / 60.0f);
+        w.renderer().render(world, int(size.x), int(size.y), 0);
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+        glFinish();
+        if (i == 0) st.startupMs = msSince(t0);
+        times.push_back(msSince(f0));
+    }
+    w.close();
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    st.frames = frames;
+    st.medianMs = sorted[sorted.size() / 2];
+    st.p90Ms = sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
+    st.maxMs = sorted.back();
+    st.ok = true;
+    return st;
+}
+
+} // namespace fb
