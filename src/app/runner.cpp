@@ -4,6 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "platform/render/components.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
@@ -226,11 +227,6 @@ bool runInputScript(World& w, const std::string& text, std::string& error) {
 // ---------------------------------------------------------------------------------------------------
 // Dump
 
-DumpExtras& dumpExtras() {
-    static DumpExtras extras;
-    return extras;
-}
-
 namespace {
 
 void events(JsonWriter& j, std::string_view key, const std::vector<ServiceEvent>* list) {
@@ -259,15 +255,11 @@ std::string dumpWorld(World& w) {
         const Vec3 p = o.localPosition(), r = o.localEulerAngles(), s = o.localScale();
         j.vec("position", &p.x, 3).vec("rotation", &r.x, 3).vec("scale", &s.x, 3);
         j.key("collider");
-        if (auto& f = dumpExtras().colliderEnabled) {
-            const int c = f(o);
-            if (c < 0)
-                j.null();
-            else
-                j.value(c == 1);
-        } else {
+        if (const Component* c = o.get<Collider>() ? static_cast<Component*>(o.get<Collider>())
+                                                   : static_cast<Component*>(o.get<Collider2D>()))
+            j.value(c->enabled());
+        else
             j.null();
-        }
         j.key("blend");
         if (auto* sk = o.get<SkinnedMeshRenderer>()) {
             j.beginArray();
@@ -278,9 +270,11 @@ std::string dumpWorld(World& w) {
             j.null();
         }
         j.key("sprite");
-        std::string sprite = dumpExtras().spriteOf ? dumpExtras().spriteOf(o) : std::string();
-        if (sprite.empty())
-            if (auto* sr = o.get<SpriteRenderer>()) sprite = sr->sprite;
+        std::string sprite;
+        if (auto* sr = o.get<SpriteRenderer>())
+            sprite = sr->sprite;
+        else if (auto* img = o.get<Image>())
+            sprite = img->sprite;
         if (sprite.empty())
             j.null();
         else

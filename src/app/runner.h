@@ -35,12 +35,7 @@ struct RunOptions {
 
 class JsonWriter;
 
-// Seams to the modules that may be missing from a build (the window, physics, audio).
-struct DumpExtras {
-    std::function<int(Object&)> colliderEnabled; // -1 none, 0 disabled, 1 enabled
-    std::function<std::string(Object&)> spriteOf;
-};
-DumpExtras& dumpExtras();
+// Seams to the window module, which headless-only builds may leave out.
 struct WindowHooks {
     std::function<int(const RunOptions&)> window;
     std::function<int(const RunOptions&)> bench;
