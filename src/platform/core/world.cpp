@@ -315,7 +315,6 @@ void World::freeObject(Object* o) {
     }
     if (pointerObject_ == o) {
         pointerObject_.reset();
-        pointerTarget_.reset();
     }
     auto& sib = o->parent_ ? o->parent_->children_ : roots_;
     sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -479,28 +478,17 @@ std::optional<RayHit> World::pick(Vec2 screen, float maxDistance) const {
 }
 
 void World::dispatchPointer() {
-    auto each = [this](Object* o, auto fn) {
-        std::vector<Ref<Behaviour>> bs;
-        for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.emplace_back(b);
-        for (auto& r : bs)
-            if (Behaviour* b = r.get())
-                if (b->isActiveAndEnabled()) {
-                    RunningScope run(*this, b);
-                    fn(*b);
-                }
-    };
     if (input_.pointerDown()) {
         pointerObject_.reset();
         if (auto hit = pick(input_.pointerPosition())) {
             pointerObject_ = hit->object;
-            each(hit->object, [](Behaviour& b) { b.onPointerDown(); });
+            deliver(*hit->object, [](Behaviour& b) { b.onPointerDown(); });
         }
     } else if (input_.pointerHeld()) {
-        if (Object* o = pointerObject_.get()) each(o, [](Behaviour& b) { b.onPointerDrag(); });
+        if (Object* o = pointerObject_.get()) deliver(*o, [](Behaviour& b) { b.onPointerDrag(); });
     }
     if (input_.pointerUp()) {
-        if (Object* o = pointerObject_.get()) each(o, [](Behaviour& b) { b.onPointerUp(); });
+        if (Object* o = pointerObject_.get()) deliver(*o, [](Behaviour& b) { b.onPointerUp(); });
         pointerObject_.reset();
     }
 }

@@ -183,6 +183,11 @@ class World {
         Ref<Behaviour> prev_;
     };
 
+    // Calls fn(Behaviour&) on each active, enabled behaviour of the object, as the running behaviour (contact
+    // and pointer callbacks). It works on a snapshot, so callbacks may add, remove or disable anything; an
+    // object pending removal gets nothing.
+    template <class Fn> void deliver(Object& receiver, Fn&& fn);
+
     // [SECTION] engine internals used by Object, Component and Behaviour
     void activationChanged(Object& o, bool nowActive);
     void componentAdded(Component& c);
@@ -238,8 +243,8 @@ class World {
     std::vector<std::unique_ptr<Subsystem>> systems_;
     std::unordered_map<std::type_index, Subsystem*> systemIndex_;
     Raycaster* raycaster_ = nullptr;
-    Ref<Behaviour> pointerTarget_;
     Ref<Behaviour> running_;
+    std::vector<Ref<Behaviour>> deliverScratch_;
     Ref<Object> pointerObject_;
     int buildDepth_ = 0;
     bool behavioursDirty_ = false;
@@ -280,6 +285,21 @@ template <class T> void World::setSystem(std::unique_ptr<T> s) {
         systems_.push_back(std::move(s));
     }
     systemIndex_[std::type_index(typeid(T))] = raw;
+}
+
+template <class Fn> void World::deliver(Object& receiver, Fn&& fn) {
+    if (receiver.pendingRemoval() || !receiver.activeInHierarchy()) return;
+    const size_t start = deliverScratch_.size();
+    for (const auto& c : receiver.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) deliverScratch_.emplace_back(b);
+    for (size_t i = start; i < deliverScratch_.size(); ++i) {
+        Behaviour* b = deliverScratch_[i].get();
+        if (b && b->isActiveAndEnabled() && !receiver.pendingRemoval()) {
+            RunningScope run(*this, b);
+            fn(*b);
+        }
+    }
+    deliverScratch_.resize(start);
 }
 
 template <class T> T* World::findComponent() const {

@@ -160,7 +160,6 @@ struct World2 {
     std::vector<Known> prev_, next_;
     std::vector<Event> events_;
     std::vector<b2Fixture*> candidates_;
-    std::vector<Ref<Behaviour>> scratch_;
 
     void addCollider(Collider2D& c);
     void removeCollider(Collider2D& c);
@@ -614,15 +613,7 @@ void World2::buildEvents() {
 }
 
 template <class Fn> void World2::deliver(Object* receiver, Fn&& fn) {
-    if (!receiver || receiver->pendingRemoval() || !receiver->activeInHierarchy()) return;
-    const size_t start = scratch_.size();
-    for (const auto& c : receiver->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scratch_.emplace_back(b);
-    for (size_t i = start; i < scratch_.size(); ++i) {
-        Behaviour* b = scratch_[i].get();
-        if (b && b->isActiveAndEnabled() && !receiver->pendingRemoval()) fn(*b);
-    }
-    scratch_.resize(start);
+    if (receiver) world.deliver(*receiver, fn);
 }
 
 void World2::dispatch(const Event& e) {

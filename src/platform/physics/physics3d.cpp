@@ -263,7 +263,6 @@ struct World3 {
     std::vector<Pair> cur_;
     std::vector<Known> prev_, next_;
     std::vector<Event> events_;
-    std::vector<Ref<Behaviour>> scratch_;
 
     // registration
     void addCollider(Collider& c);
@@ -974,15 +973,7 @@ void World3::buildEvents() {
 }
 
 template <class Fn> void World3::deliver(Object* receiver, Fn&& fn) {
-    if (!receiver || receiver->pendingRemoval() || !receiver->activeInHierarchy()) return;
-    const size_t start = scratch_.size();
-    for (const auto& c : receiver->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scratch_.emplace_back(b);
-    for (size_t i = start; i < scratch_.size(); ++i) {
-        Behaviour* b = scratch_[i].get();
-        if (b && b->isActiveAndEnabled() && !receiver->pendingRemoval()) fn(*b);
-    }
-    scratch_.resize(start);
+    if (receiver) world.deliver(*receiver, fn);
 }
 
 void World3::dispatch(const Event& e) {
