@@ -243,7 +243,7 @@ namespace {
 int gStaticCounter = 0;
 } // namespace
 
-TEST(Scenes, LoadAtFrameEndKeepsStaticsStoreAndKeptObjects) {
+TEST(SceneLoad, LoadAtFrameEndKeepsStaticsStoreAndKeptObjects) {
     resetPrefsInMemory();
     SceneList::clear();
     SceneList::add("One", [](World& w) { w.create("one"); });
