@@ -1,3 +1,4 @@
+#include "platform/tween/tween.h"
 #include "scenes/shell/shell_scenes.h"
 #include "scenes/shell/ui_kit.h"
 #include "shell/navigation.h"
@@ -17,6 +18,8 @@ void buildLoadingOverlay(Object& root) {
     image(glow, withAlpha(palette::lilac, 0.35f), "circle")->raycastTarget = false;
     Object* bubble = element(w, "Bubble", &root, {0.5f, 0.5f}, {0.0f, 160.0f}, {300.0f, 300.0f});
     image(bubble, palette::pink, "circle", true)->raycastTarget = false;
+    // A slow breath while the count runs.
+    tweens(w).scale(bubble, 1.18f, 0.45f).ease(Ease::InOutSine).loops(-1, LoopType::Yoyo);
 
     Object* title = element(w, "Title", &root, {0.5f, 0.5f}, {0.0f, -190.0f}, {900.0f, 120.0f});
     label(w, title, "Text", "Loading...", 84.0f, palette::paper);

@@ -170,7 +170,8 @@ void buildMainMenu(World& w) {
         menu->mycolors.push_back(m);
     }
     Object* bg =
-        meshObject(w, "Background", nullptr, shapes::quad({16.0f, 28.0f}), menu->mycolors[0], {0, 0, 6});
+        meshObject(w, "Background", nullptr, shapes::quad({14.0f, 24.0f}), menu->mycolors[0], {0, 0, 0.6f});
+    // Just behind the cards, like a wall: their shadows fall close under them.
     if (auto* r = bg->get<MeshRenderer>()) r->castShadows = false;
     menu->bg = bg;
 
@@ -198,11 +199,11 @@ void buildMainMenu(World& w) {
         float tilt;
         Color color;
     };
-    const ButterflyDef flies[] = {{{-2.0f, 3.6f, -0.6f}, 14.0f, palette::orange},
-                                  {{2.0f, 3.2f, -0.6f}, -12.0f, palette::pink},
-                                  {{-2.3f, -2.2f, -0.6f}, -8.0f, palette::sky},
-                                  {{0.1f, -2.7f, -0.9f}, 4.0f, palette::lilac},
-                                  {{2.3f, -2.0f, -0.6f}, 16.0f, palette::lemon}};
+    const ButterflyDef flies[] = {{{-2.3f, 3.05f, -0.6f}, 14.0f, palette::orange},
+                                  {{2.3f, 2.95f, -0.6f}, -12.0f, palette::pink},
+                                  {{-2.3f, -1.9f, -0.6f}, -8.0f, palette::sky},
+                                  {{0.1f, -2.35f, -0.9f}, 4.0f, palette::lilac},
+                                  {{2.3f, -1.8f, -0.6f}, 16.0f, palette::lemon}};
     auto wings = butterflyMesh();
     auto body = shapes::capsule(0.06f, 0.8f, 12, 4);
     auto bodyMat = glossy("butterfly body", palette::night, 0.4f);
@@ -210,7 +211,7 @@ void buildMainMenu(World& w) {
         Object* fly = w.create("Butterfly" + std::to_string(i));
         fly->setLocalPosition(flies[i].pos);
         fly->setLocalEulerAngles({0.0f, 0.0f, flies[i].tilt});
-        fly->setLocalScale(Vec3(1.1f));
+        fly->setLocalScale(Vec3(0.95f));
         auto* skin = fly->add<SkinnedMeshRenderer>();
         skin->mesh = wings;
         skin->material = glossy("butterfly", flies[i].color, 0.5f);
