@@ -127,6 +127,71 @@ TEST(Mesh, BlendShapesAreLinearInPercentAndUnclamped) {
     EXPECT_GT(n[0].y, 0.99f); // the dimple's middle still faces up
 }
 
+// [SECTION] particles
+
+#include "platform/render/particles.h"
+
+TEST(Particles, BurstsLiveTheirLifetimeAndOneShotsFinish) {
+    World w;
+    Object* o = w.create("Pop");
+    auto* ps = o->add<ParticleSystem>();
+    ps->bursts = {{0.0f, 30}, {0.5f, 500}};
+    ps->maxParticles = 100;
+    ps->startLifetime = {1.0f, 1.0f};
+    ps->destroyWhenDone = true;
+    w.step(0.1f);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 30);
+    for (int i = 0; i < 5; ++i)
+        w.step(0.1f);
+    EXPECT_EQ(ps->particleCount(), 100); // the second burst is capped
+    for (int i = 0; i < 6; ++i)
+        w.step(0.1f);
+    EXPECT_FALSE(ps->isEmitting()); // past its one-second cycle
+    EXPECT_TRUE(ps->isPlaying());   // the first burst is gone, the capped second one lives on
+    EXPECT_EQ(ps->particleCount(), 70);
+    for (int i = 0; i < 5; ++i)
+        w.step(0.1f);
+    EXPECT_EQ(w.find("Pop"), nullptr); // finished, and it removed itself
+}
+
+TEST(Particles, RateLoopsStopAndSeededRunsRepeat) {
+    auto run = [](uint32_t seed, std::vector<Vec3>& out) {
+        World w;
+        w.random().seed(seed);
+        auto* ps = w.create("Stream")->add<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->looping = true;
+        ps->bursts.clear();
+        ps->rateOverTime = 10.0f;
+        ps->startLifetime = {5.0f, 5.0f};
+        ps->gravityModifier = 1.0f;
+        w.step(0.1f);
+        EXPECT_FALSE(ps->isPlaying());
+        ps->play();
+        for (int i = 0; i < 25; ++i)
+            w.step(0.1f); // 2.5 s over 3 cycles
+        const int n = ps->particleCount();
+        ps->play(); // already playing: nothing changes
+        ps->stop();
+        w.step(0.1f);
+        EXPECT_EQ(ps->particleCount(), n); // stopping ends emission, not the particles
+        out.clear();
+        for (const Particle& p : ps->particles())
+            out.push_back(p.position);
+        ps->stop(true);
+        EXPECT_EQ(ps->particleCount(), 0);
+        EXPECT_FALSE(ps->isPlaying());
+        return n;
+    };
+    std::vector<Vec3> a, b, c;
+    EXPECT_EQ(run(7, a), 25);
+    run(7, b);
+    run(8, c);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
 // [SECTION] drawing offscreen
 
 #include "platform/core/camera.h"

@@ -23,20 +23,18 @@ Vec3 randomDirection(Random& r) {
 
 void ParticleSystem::onEnable() {
     world().system<ParticleSim>().add(this);
-    if (playOnAwake) {
-        playing_ = false;
-        particles_.clear();
-        play();
-    }
+    // Decided at the first frame, not here: scene code sets the fields after add(), which already enabled it.
+    awakePending_ = true;
 }
 
 void ParticleSystem::onDisable() {
     if (ParticleSim* s = world().findSystem<ParticleSim>()) s->remove(this);
     particles_.clear();
-    playing_ = emitting_ = false;
+    playing_ = emitting_ = awakePending_ = false;
 }
 
 void ParticleSystem::play() {
+    awakePending_ = false;
     if (playing_) return;
     if (particles_.capacity() < static_cast<size_t>(std::max(0, maxParticles)))
         particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
@@ -47,6 +45,7 @@ void ParticleSystem::play() {
 }
 
 void ParticleSystem::stop(bool clearAll) {
+    awakePending_ = false; // a stop before the first frame also cancels playing on awake
     emitting_ = false;
     if (clearAll) particles_.clear();
     if (particles_.empty()) playing_ = false;
@@ -99,6 +98,14 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::simulate(float dt) {
+    if (awakePending_) {
+        awakePending_ = false;
+        if (playOnAwake) {
+            playing_ = false;
+            particles_.clear();
+            play();
+        }
+    }
     if (!playing_) return;
     // Age and move what lives, then emit, so a particle born this frame starts at its origin.
     const Vec3 g(0.0f, -9.81f * gravityModifier, 0.0f);

@@ -34,7 +34,7 @@ class ParticleSystem : public Component {
     // [SECTION] main
     float duration = 1.0f;
     bool looping = false;
-    bool playOnAwake = true; // plays each time the object becomes active
+    bool playOnAwake = true; // plays each time it becomes active (from its first frame, so set it after add)
     Vec2 startLifetime{0.6f, 1.0f};
     Vec2 startSpeed{1.5f, 3.0f};
     Vec2 startSize{0.08f, 0.16f};
@@ -68,7 +68,7 @@ class ParticleSystem : public Component {
     // Stops emitting; the particles alive finish their lives unless `clear`.
     void stop(bool clear = false);
     void clear() { particles_.clear(); }
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return playing_ || (awakePending_ && playOnAwake); }
     bool isEmitting() const { return emitting_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
@@ -92,6 +92,7 @@ class ParticleSystem : public Component {
     size_t nextBurst_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
+    bool awakePending_ = false;
 };
 
 // [SECTION] ParticleSim
