@@ -608,6 +608,40 @@ TEST_F(Shell, RewardedLockHidesOnceWatched) {
     EXPECT_EQ(w.activeSceneName(), "Sandbox");
 }
 
+TEST_F(Shell, LockedToyTakesNoTouchUntilItsRewardIsStored) {
+    const std::string locked = rewardedToy();
+    if (locked.empty()) GTEST_SKIP() << "the build has a single toy, which stays open";
+    auto tapLockedCard = [&](World& w) {
+        Ui& ui = w.system<Ui>();
+        ui.layout();
+        // Scroll the card to the middle of the screen, then tap it as a player would.
+        Object* card = w.find("Container")->findChild(locked);
+        Object* list = w.find("Container");
+        const float dy = w.screenSize().y * 0.5f - ui.screenRect(*card)->center().y;
+        list->setLocalPosition(list->localPosition() + Vec3(0.0f, dy / ui.nodeOf(*card)->scale.y, 0.0f));
+        ui.layout();
+        const Vec2 p = ui.screenRect(*card)->center();
+        w.input().setPointer(true, p);
+        w.step();
+        w.input().setPointer(false, p);
+        w.step();
+    };
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    frames(w, 40);
+    tapLockedCard(w);
+    EXPECT_EQ(w.find("CanvasLoading"), nullptr);
+    EXPECT_EQ(prefs().getString(keys::loadScene), "");
+
+    prefs().setString("Reward" + locked, "Watched");
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    frames(w, 10);
+    tapLockedCard(w);
+    EXPECT_NE(w.find("CanvasLoading"), nullptr);
+    EXPECT_EQ(prefs().getString(keys::loadScene), locked);
+}
+
 TEST_F(Shell, PromoBannerCyclesItsPicturesAndOpensTheOneShown) {
     World w;
     w.setFixedFrameTime(kDt);

@@ -52,7 +52,7 @@ void toyCard(World& w, Object* container, const std::string& scene, int index, s
 
     if (scene == rewardedToy()) {
         Object* lockObj = filler(w, "Lock", card);
-        image(lockObj, withAlpha(palette::night, 0.78f), "rounded")->cornerRadius = 56.0f;
+        image(lockObj, withAlpha(palette::night, 0.9f), "rounded")->cornerRadius = 56.0f;
         auto* lock = lockObj->add<RewardedVideoAdsSingle>();
         lock->rewardUniqID = "Reward" + scene;
         lock->sceneName = scene;
@@ -61,11 +61,14 @@ void toyCard(World& w, Object* container, const std::string& scene, int index, s
         button(lockObj, [l] {
             if (RewardedVideoAdsSingle* x = l.get()) x->ShowRewardeVideo();
         });
-        Object* pad = element(w, "Padlock", lockObj, {0.5f, 0.5f}, {0.0f, 50.0f}, {140.0f, 140.0f});
+        Object* pad = element(w, "Padlock", lockObj, {0.5f, 1.0f}, {0.0f, -145.0f}, {130.0f, 130.0f});
         image(pad, palette::lemon, "lock")->raycastTarget = false;
         Object* hint =
-            element(w, "Hint", lockObj, {0.5f, 0.0f}, {0.0f, 50.0f}, {440.0f, 90.0f}, {0.5f, 0.0f});
-        label(w, hint, "Text", "Watch a video to unlock", 40.0f, palette::paper);
+            element(w, "Hint", lockObj, {0.5f, 0.0f}, {0.0f, 150.0f}, {440.0f, 60.0f}, {0.5f, 0.0f});
+        label(w, hint, "Text", "Watch a video to unlock", 36.0f, palette::lemon);
+        Object* title =
+            element(w, "Name", lockObj, {0.5f, 0.0f}, {0.0f, 40.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
+        label(w, title, "Text", name, 54.0f, palette::paper);
     }
 }
 
