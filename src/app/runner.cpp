@@ -9,9 +9,13 @@
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
+#include "platform/window/window.h"
+
 #include "scenes/scene_list.h"
+#include <SDL.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -347,11 +351,6 @@ std::string dumpWorld(World& w) {
 // ---------------------------------------------------------------------------------------------------
 // Entry
 
-WindowHooks& windowHooks() {
-    static WindowHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 int usage(const std::string& msg) {
@@ -393,10 +392,7 @@ int runHeadless(const RunOptions& o) {
             w.step();
     }
     if (!o.screenshot.empty()) {
-        if (!windowHooks().screenshot) {
-            std::fprintf(stderr, "fidgetbox: this build cannot render screenshots\n");
-            rc = rc ? rc : 1;
-        } else if (!windowHooks().screenshot(w, o.screenshot, o.width / 2, o.height / 2)) {
+        if (!renderScreenshot(w, o.screenshot, o.width / 2, o.height / 2)) {
             std::fprintf(stderr, "fidgetbox: could not render %s\n", o.screenshot.c_str());
             rc = rc ? rc : 1;
         }
@@ -410,6 +406,63 @@ int runHeadless(const RunOptions& o) {
         }
     }
     return rc;
+}
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point gProcessStart = Clock::now();
+
+std::string dataFolder() {
+    char* p = SDL_GetPrefPath("fidgetbox", "fidgetbox");
+    std::string out = p ? p : "";
+    SDL_free(p);
+    return out;
+}
+
+// Escape and the phone's back key: a toy goes back to the selection, the selection to the main menu, the
+// main menu closes the game.
+void goBack(World& w) {
+    const int menu = 0;
+    if (w.activeSceneIndex() == menu) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    } else if (w.activeSceneName() == "Selection") {
+        w.loadScene(menu);
+    } else {
+        w.loadScene("Selection");
+    }
+}
+
+int runWindowed(const RunOptions& o) {
+    Log::setEcho(true);
+    openPrefs(o.prefsGiven ? o.prefs : std::string());
+    Audio::setDeviceByDefault(true);
+    World w;
+    w.random().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
+    w.system<Services>().useDesktopBackends(dataFolder());
+    if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
+        return usage("unknown scene " + o.scene);
+    WindowOptions wo;
+    wo.maxFrames = o.frames > 0 ? o.frames : 0;
+    wo.onBack = [&w] { goBack(w); };
+    return runWindow(w, wo);
+}
+
+int runBench(const RunOptions& o) {
+    openPrefs(o.prefsGiven ? o.prefs : std::string());
+    World w;
+    w.random().seed(o.seed);
+    if (!w.loadSceneNow(o.bench)) return usage("unknown scene " + o.bench);
+    const double before = std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count();
+    const FrameStats st = benchWindow(w, o.frames > 0 ? o.frames : 300);
+    if (!st.ok) {
+        std::fprintf(stderr, "fidgetbox: no window or GL context for the benchmark\n");
+        return 1;
+    }
+    std::printf("scene %s: %d frames at 540x960: median %.2f ms, p90 %.2f ms, max %.2f ms; "
+                "first frame drawn %.1f ms after start\n",
+                o.bench.c_str(), st.frames, st.medianMs, st.p90Ms, st.maxMs, before + st.startupMs);
+    return 0;
 }
 
 } // namespace
@@ -429,11 +482,10 @@ int runMain(int argc, char** argv) {
     if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + o.scene);
     if (!o.bench.empty()) {
         if (SceneList::indexOf(o.bench) < 0) return usage("unknown scene " + o.bench);
-        if (!windowHooks().bench) return usage("this build cannot render");
-        return windowHooks().bench(o);
+        return runBench(o);
     }
-    if (o.headless || !windowHooks().window) return runHeadless(o);
-    return windowHooks().window(o);
+    if (o.headless) return runHeadless(o);
+    return runWindowed(o);
 }
 
 } // namespace fb

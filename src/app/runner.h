@@ -33,16 +33,6 @@ struct RunOptions {
     int width = 1080, height = 1920;
 };
 
-class JsonWriter;
-
-// Seams to the window module, which headless-only builds may leave out.
-struct WindowHooks {
-    std::function<int(const RunOptions&)> window;
-    std::function<int(const RunOptions&)> bench;
-    std::function<bool(World&, const std::string& png, int width, int height)> screenshot;
-};
-WindowHooks& windowHooks();
-
 // Parses the command line; false with a one-line message on a bad option.
 bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
 
