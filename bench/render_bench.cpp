@@ -32,11 +32,11 @@ void buildScene(World& w) {
     fr->mesh = shapes::plane({14, 14});
     fr->material = makeMaterial("Floor", {0.94f, 0.92f, 0.9f, 1}, 0.2f);
 
+    // Lying flat, turning about the vertical.
     Object* spinner = w.create("Spinner");
-    spinner->setPosition({0, 0.6f, 0});
+    spinner->setPosition({0, 0.32f, 0.8f});
     spinner->add<Spin>();
     Object* hub = w.create("Hub", spinner);
-    hub->setLocalEulerAngles({90, 0, 0});
     auto* hr = hub->add<MeshRenderer>();
     hr->mesh = shapes::cylinder(0.35f, 0.25f, 250); // 1,000 triangles
     hr->material = makeMaterial("Hub", {0.25f, 0.6f, 1.0f, 1}, 0.85f);
@@ -45,7 +45,7 @@ void buildScene(World& w) {
     for (int i = 0; i < 3; ++i) {
         Object* a = w.create("Arm", spinner);
         const float t = i * 2.0943951f;
-        a->setLocalPosition({std::cos(t) * 0.75f, std::sin(t) * 0.75f, 0});
+        a->setLocalPosition({std::cos(t) * 0.75f, 0, std::sin(t) * 0.75f});
         auto* r = a->add<MeshRenderer>();
         r->mesh = arm;
         r->material = armMat;

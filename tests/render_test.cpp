@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 using namespace fb;
@@ -190,6 +192,57 @@ TEST(Particles, RateLoopsStopAndSeededRunsRepeat) {
     run(8, c);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+// [SECTION] text
+
+#include "platform/render/text.h"
+
+TEST(Text, LayoutWrapsAlignsAndUnreadableFontsMeanNoText) {
+    const std::string garbage = ::testing::TempDir() + "fb_not_a_font.ttf";
+    {
+        std::ofstream f(garbage, std::ios::binary);
+        f << "definitely not a font";
+    }
+    Font bad;
+    EXPECT_FALSE(bad.load(garbage));
+    EXPECT_FALSE(bad.load(garbage + ".missing"));
+    std::vector<GlyphQuad> quads{GlyphQuad{}};
+    bad.layout("Hello", 48, {{0, 0}, {500, 100}}, TextAlign::Center, true, quads);
+    EXPECT_TRUE(quads.empty());
+    std::remove(garbage.c_str());
+
+    const std::string path = findFontFile();
+    if (path.empty()) GTEST_SKIP() << "no font installed";
+    Font font;
+    ASSERT_TRUE(font.load(path));
+    EXPECT_LT(font.measure("iii", 48), font.measure("WWW", 48));
+    EXPECT_NEAR(font.measure("WWW", 96), 2 * font.measure("WWW", 48), 1e-3f);
+
+    // Wrapped into a narrow rect: two lines, the second below the first, all inside the rect's width.
+    const UiRect rect{{100, 100}, {100 + font.measure("one two", 40) + 1, 400}};
+    font.layout("one two three", 40, rect, TextAlign::TopLeft, true, quads);
+    ASSERT_EQ(quads.size(), 11u); // letters only: spaces draw nothing
+    float lowest = 1e9f, highest = -1e9f;
+    for (const GlyphQuad& q : quads) {
+        // Quads reach past the ink by the distance field's padding (6 of 48 px).
+        EXPECT_GE(q.min.x, rect.min.x - 8);
+        EXPECT_LE(q.max.x, rect.max.x + 8);
+        lowest = std::min(lowest, q.min.y);
+        highest = std::max(highest, q.max.y);
+    }
+    EXPECT_GT(highest - lowest, 1.5f * 40); // more than one line tall
+    EXPECT_LE(highest, rect.max.y + 8);     // from the top
+
+    // Right alignment ends at the right edge; a newline always breaks; bad UTF-8 still draws something.
+    font.layout("ab", 40, rect, TextAlign::Right, false, quads);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(quads[1].max.x, rect.max.x, 8.0f);
+    font.layout("a\nb", 40, rect, TextAlign::Center, false, quads);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_GT(quads[0].min.y, quads[1].max.y - 4);
+    font.layout("a\xff\xfe", 40, rect, TextAlign::Center, false, quads);
+    EXPECT_EQ(quads.size(), 3u);
 }
 
 // [SECTION] drawing offscreen

@@ -101,6 +101,7 @@ uniform float uShadowOffset;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmooth;
+uniform vec2 uShine; // Blinn-Phong exponent and its energy normalisation, from the smoothness
 uniform float uMetal;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
@@ -138,7 +139,6 @@ void main() {
     if (!gl_FrontFacing) N = -N;
     vec3 V = normalize(uCamPos - vWorld);
     float NV = clamp(dot(N, V), 0.0, 1.0);
-    float shin = exp2(uSmooth * 10.0 + 1.0);
     vec3 F0 = mix(vec3(0.04), base.rgb, uMetal);
     float f1 = 1.0 - NV;
     float f2 = f1 * f1;
@@ -163,7 +163,7 @@ void main() {
         // Wrapped diffuse: the soft terminator of silicone and felt.
         float diff = clamp((NL + 0.3) / 1.3, 0.0, 1.0);
         vec3 H = normalize(L + V);
-        float spec = (shin + 8.0) / 25.1327 * pow(max(dot(N, H), 0.0), shin) * clamp(NL * 4.0, 0.0, 1.0);
+        float spec = uShine.y * pow(max(dot(N, H), 1e-4), uShine.x) * clamp(NL * 4.0, 0.0, 1.0);
         float s = (i == uShadowLight) ? mix(1.0, shadow, uShadowStrength) : 1.0;
         col += uLightColor[i].rgb * att * s * (diffuseColor * diff + F * spec);
     }
@@ -370,7 +370,7 @@ GLuint buildProgram(bool desktop, const char* vs, const char* fs, const char* de
 struct MeshProgram {
     GLuint id = 0;
     GLint model, viewProj, normalMat, shadowMat, shadowOffset, texST, morph;
-    GLint color, emission, smooth, metal, tex, camPos, lightCount, lightPos, lightColor;
+    GLint color, emission, smooth, shine, metal, tex, camPos, lightCount, lightPos, lightColor;
     GLint ambSky, ambGround, shadowLight, shadowMap, shadowStrength, shadowTexel;
     void locate() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
@@ -384,6 +384,7 @@ struct MeshProgram {
         color = u("uColor");
         emission = u("uEmission");
         smooth = u("uSmooth");
+        shine = u("uShine");
         metal = u("uMetal");
         tex = u("uTex");
         camPos = u("uCamPos");
@@ -429,6 +430,7 @@ uint8_t toByte(float v) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, mvbo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
     // A coarse copy for the shadow map, for meshes that never change after their first upload.
     GLuint proxyVao = 0, proxyVbo = 0, proxyIbo = 0;
     GLsizei proxyCount = 0;
@@ -855,8 +857,20 @@ void GlRenderer::Impl::upload(Mesh& m, GpuMesh& g) {
         }
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                 m.indices.data(), usage);
+    // 16-bit indices where they fit: half the index traffic.
+    if (n <= 65535) {
+        staging.resize(m.indices.size() * 2);
+        for (size_t i = 0; i < m.indices.size(); ++i) {
+            const uint16_t v = static_cast<uint16_t>(m.indices[i] < n ? m.indices[i] : 0);
+            std::memcpy(&staging[i * 2], &v, 2);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size()), staging.data(), usage);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), usage);
+        g.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m.indices.size());
     g.shapes = shapes;
@@ -1043,8 +1057,8 @@ void GlRenderer::Impl::shadowPass(World& w) {
             if (variant) glUniform4fv(p.morph, 1, glm::value_ptr(d.weights));
             const bool proxy = !variant && d.gpu->proxyVao;
             glBindVertexArray(proxy ? d.gpu->proxyVao : d.gpu->vao);
-            glDrawElements(GL_TRIANGLES, proxy ? d.gpu->proxyCount : d.gpu->indexCount, GL_UNSIGNED_INT,
-                           nullptr);
+            glDrawElements(GL_TRIANGLES, proxy ? d.gpu->proxyCount : d.gpu->indexCount,
+                           proxy ? GL_UNSIGNED_INT : d.gpu->indexType, nullptr);
             ++info.drawCalls;
         }
     }
@@ -1111,7 +1125,10 @@ void GlRenderer::Impl::drawMesh(const MeshDraw& d, const Material*& lastMat, GLu
         const Material& m = *d.material;
         glUniform4fv(p.color, 1, glm::value_ptr(m.color));
         glUniform3fv(p.emission, 1, glm::value_ptr(Vec3(m.emission)));
-        glUniform1f(p.smooth, std::clamp(m.smoothness, 0.0f, 1.0f));
+        const float smooth = std::clamp(m.smoothness, 0.0f, 1.0f);
+        const float shin = std::exp2(smooth * 10.0f + 1.0f);
+        glUniform1f(p.smooth, smooth);
+        glUniform2f(p.shine, shin, (shin + 8.0f) / 25.1327f);
         glUniform1f(p.metal, std::clamp(m.metallic, 0.0f, 1.0f));
         glUniform4f(p.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
         const GLuint t = texture(m.texture);
@@ -1124,7 +1141,7 @@ void GlRenderer::Impl::drawMesh(const MeshDraw& d, const Material*& lastMat, GLu
     }
     glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
     glBindVertexArray(d.gpu->vao);
-    glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, d.gpu->indexCount, d.gpu->indexType, nullptr);
     ++info.drawCalls;
     info.triangles += d.gpu->indexCount / 3;
 }

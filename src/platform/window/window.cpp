@@ -241,6 +241,22 @@ bool Window::open(World& world, const WindowOptions& options) {
         close();
         return false;
     }
+    // A software rasteriser multisamples at about twice the cost of a frame; there it is left off.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos ||
+                          name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    if (software && samples > 0 && !options.msaaOnSoftware) {
+        destroyGlWindow(m.gl);
+        m.gl = createGlWindow(options.title.c_str(), options.width, options.height, flags, 0);
+        if (!m.gl.window) {
+            close();
+            return false;
+        }
+    }
     // Some drivers refuse to set the interval (GLX with ES); that only means no vsync control.
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     if (!m.renderer.init(m.gl.desktop)) {

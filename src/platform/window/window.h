@@ -29,7 +29,8 @@ struct WindowOptions {
     bool resizable = true;
     bool hidden = false;
     bool vsync = true;
-    int msaaSamples = 4; // 0 for none; falls back to none when the system has no multisampling
+    int msaaSamples = 4;         // 0 for none; falls back to none when the system has no multisampling
+    bool msaaOnSoftware = false; // multisample on a software rasteriser too (it doubles the frame time there)
     // 0 runs the world on the real clock; a value steps it by that much every frame.
     float fixedFrameTime = 0.0f;
     int maxFrames = 0; // stop after that many frames (0: until closed)
