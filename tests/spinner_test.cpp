@@ -406,18 +406,24 @@ TEST_F(SpinnerScene, FreshInstallShowsLevelOneAndBuysNothing) {
 }
 
 TEST_F(SpinnerScene, PurchasesSpendCoinsOnceAndSkipWhatIsNotCovered) {
-    prefs().setInt("COINS", 45);
+    prefs().setInt("COINS", 165); // enough for two grease levels, so a second listener would show
     load();
     click("ShopTab");
-    click("PurchaseGreaseButton"); // 30 of 45
-    EXPECT_EQ(prefs().getInt("COINS"), 15);
+    click("PurchaseGreaseButton"); // 30 of 165
+    EXPECT_EQ(prefs().getInt("COINS"), 135);
     EXPECT_EQ(prefs().getInt("GREASELEVEL"), 2);
     EXPECT_EQ(UpgradeManager::greaseMultiplier, 6);
     EXPECT_EQ(UpgradeManager::greaseUpgradePrice, 120);
 
-    click("PurchaseGreaseButton"); // 120 is not covered by 15
+    click("PurchaseGreaseButton"); // 120 of 135
     EXPECT_EQ(prefs().getInt("COINS"), 15);
-    EXPECT_EQ(UpgradeManager::greaseLevel, 2);
+    EXPECT_EQ(UpgradeManager::greaseLevel, 3);
+    EXPECT_EQ(UpgradeManager::greaseUpgradePrice, 270);
+
+    click("PurchaseGreaseButton"); // 270 is not covered by 15
+    EXPECT_EQ(prefs().getInt("COINS"), 15);
+    EXPECT_EQ(prefs().getInt("GREASELEVEL"), 3);
+    EXPECT_EQ(UpgradeManager::greaseLevel, 3);
 
     click("PurchaseSpeedButton"); // 10 of 15
     EXPECT_EQ(prefs().getInt("COINS"), 5);

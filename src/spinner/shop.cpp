@@ -200,13 +200,13 @@ Seq UpgradeManager::AnimateRestlessArrow() {
 Seq UpgradeManager::animateArrow(Ref<Object> shopButton, Ref<Object> restPos, float UpgradeManager::*angle,
                                  const int32_t* price) {
     Ref<Image> arrow = arrowOf(shopButton.get());
-    if (Image* img = arrow.get()) img->color.w = 1.0f;
+    setAlpha(arrow.get(), 1.0f);
     const float d = 3.0f;
     this->*angle = 0.0f;
     for (;;) {
         Image* img = arrow.get();
         if (coins() < *price) {
-            if (img) img->color.w = 0.0f;
+            setAlpha(img, 0.0f);
             co_await nextFrame();
             co_return;
         }
