@@ -1,7 +1,9 @@
 // The touch interaction kit: drag handles and their rails, the turn rules, torque rings, the gear train, the
 // swipe detectors and the lifecycle helpers, each on a small fixture of its own.
 #include "interaction/drag.h"
+#include "interaction/lifecycle.h"
 #include "interaction/rotation.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sounds.h"
 #include "platform/core/camera.h"
@@ -10,6 +12,7 @@
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
+#include "platform/render/particles.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
@@ -750,6 +753,342 @@ TEST_F(InteractionKit, RotateScriptSoundHooks) {
     EXPECT_EQ(Log::lines()[0], "working");
     hooks->stopS();
     EXPECT_FALSE(s->isPlaying());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lifecycle helpers
+
+TEST_F(InteractionKit, TimedHelpersRemoveTheirObjectOnTimeCountedFromTheirOwnStart) {
+    using Add = std::function<void(Object&)>;
+    struct Case {
+        const char* what;
+        Add add;
+        float removedAt;
+    } cases[] = {
+        {"destroyPart", [](Object& o) { o.add<destroyPart>(); }, 2.0f},
+        {"destroyPlates", [](Object& o) { o.add<destroyPlates>(); }, 2.5f},
+        {"destroyBalon", [](Object& o) { o.add<destroyBalon>(); }, 10.0f},
+        {"moveObj", [](Object& o) { o.add<moveObj>(); }, 8.0f},
+        {"TemplateMover", [](Object& o) { o.add<TemplateMover>(); }, 2.5f},
+        {"scaledown", [](Object& o) { o.add<scaledown>(); }, 8.0f},
+    };
+    run(1.0f); // a copy made later starts its own clock
+    for (const Case& c : cases) {
+        Ref<Object> o =
+            w.instantiate([&](Object& root) { c.add(root); }, Vec3(0.0f), identityQuat(), nullptr, c.what);
+        const float born = w.time().time;
+        while (o && w.time().time < born + 12.0f)
+            w.step(kDt);
+        EXPECT_NEAR(w.time().time - born, c.removedAt, kDt + 1e-4f) << c.what;
+    }
+    // destroyObj draws its delay from [2.3, 3].
+    for (int i = 0; i < 5; ++i) {
+        Ref<Object> o = w.instantiate([](Object& root) { root.add<destroyObj>(); }, Vec3(0.0f));
+        const float born = w.time().time;
+        while (o)
+            w.step(kDt);
+        EXPECT_GE(w.time().time - born, 2.3f - kDt);
+        EXPECT_LE(w.time().time - born, 3.0f + kDt);
+    }
+}
+
+TEST_F(InteractionKit, MoversSlideAndShrinkOnTheirSchedule) {
+    Object* riser = w.create("riser");
+    riser->setEulerAngles({0, 0, 90}); // its own up points along the world's -x
+    riser->add<moveObj>();
+    Object* mover = w.create("mover");
+    mover->setLocalPosition({1, 2, 0.49f});
+    mover->add<TemplateMover>();
+    Object* shrinker = w.create("shrinker");
+    shrinker->add<scaledown>();
+
+    run(0.38f);
+    EXPECT_EQ(mover->localPosition().z, 0.49f);
+    run(0.62f); // t = 1
+    expectVec(riser->position(), {-3, 0, 0}, 0.06f);
+    EXPECT_NEAR(mover->localPosition().z, 0.49f + 4.0f * 0.6f / 2.0f, 0.05f);
+    run(1.45f); // t = 2.45: the slide is over, the removal not yet
+    EXPECT_EQ(mover->localPosition().z, 4.49f);
+    expectVec(mover->localPosition(), {1, 2, 4.49f}, 1e-6f);
+    run(1.5f); // t = 3.95
+    EXPECT_EQ(shrinker->localScale(), Vec3(1.0f));
+    run(2.05f); // t = 6
+    EXPECT_NEAR(shrinker->localScale().x, 0.5f, 0.01f);
+    run(1.95f); // t = 7.95
+    EXPECT_GT(shrinker->localScale().x, 0.0f);
+}
+
+TEST_F(InteractionKit, RemovalZonesTakeEverythingThatEntersExceptTheFruitZone) {
+    using Add = std::function<void(Object&)>;
+    struct Case {
+        const char* what;
+        Add add;
+        bool fruitOnly;
+    } cases[] = {
+        {"destroyObj2", [](Object& o) { o.add<destroyObj2>(); }, false},
+        {"delObj", [](Object& o) { o.add<delObj>(); }, false},
+        {"destroyPin", [](Object& o) { o.add<destroyPin>(); }, false},
+        {"destroySoap", [](Object& o) { o.add<destroySoap>(); }, false},
+        {"destroyFruits", [](Object& o) { o.add<destroyFruits>(); }, true},
+    };
+    for (const Case& c : cases) {
+        Log::clear();
+        Object* zone = w.create(c.what);
+        auto* box = zone->add<BoxCollider>();
+        box->isTrigger = true;
+        box->size = Vec3(2.0f);
+        c.add(*zone);
+        Ref<Object> fruit = touchable("apple");
+        fruit->tag = "fruit";
+        Ref<Object> other = touchable("tool");
+        fruit->setPosition({5, 0, 0});
+        other->setPosition({-5, 0, 0});
+        run(0.1f);
+        EXPECT_TRUE(fruit && other) << c.what;
+        // Both enter in the same step.
+        fruit->setPosition({0.3f, 0, 0});
+        other->setPosition({-0.3f, 0, 0});
+        run(0.1f);
+        EXPECT_FALSE(fruit) << c.what;
+        EXPECT_EQ(bool(other), c.fruitOnly) << c.what;
+        if (c.fruitOnly) {
+            EXPECT_EQ(Log::lines(), (std::vector<std::string>{"working", "working"}));
+        }
+        w.destroy(zone);
+        if (other) w.destroy(other.get());
+        w.step(kDt);
+    }
+}
+
+TEST_F(InteractionKit, TwoDimensionalZoneRemovesBalls) {
+    Object* zone = w.create("bin");
+    auto* box = zone->add<BoxCollider2D>();
+    box->isTrigger = true;
+    box->size = {2, 2};
+    zone->add<destroyBalls>();
+    Ref<Object> ball = w.create("ball");
+    ball->setPosition({0, 3, 0});
+    ball->add<CircleCollider2D>()->radius = 0.3f;
+    ball->add<Rigidbody2D>();
+    w.system<Physics2D>().gravity = {0, -9.81f};
+    run(1.5f);
+    EXPECT_FALSE(ball);
+}
+
+TEST_F(InteractionKit, ContactReactionsSoundShowAndAdopt) {
+    Object* zone = w.create("zone");
+    auto* box = zone->add<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(2.0f);
+    auto* hc = zone->add<hitCol>();
+    hc->hitSound = zone->add<AudioSource>(sounds::pinHit(1));
+    zone->add<activeObj>();
+    zone->add<changeParent>();
+    zone->setPosition({0, 0, 0});
+
+    Object* cutter = touchable("cutter");
+    cutter->tag = "cutter1";
+    auto* mesh = cutter->add<MeshRenderer>();
+    mesh->setEnabled(false);
+    Object* fruit = touchable("melon");
+    fruit->tag = "fruit";
+    fruit->setLocalScale(Vec3(2.0f));
+    Object* plain = touchable("spoon");
+    for (Object* o : {cutter, fruit, plain})
+        o->setPosition({8, 0, 0});
+    run(0.1f);
+
+    cutter->setPosition({0.2f, 0.1f, 0});
+    fruit->setPosition({-0.2f, 0.3f, 0});
+    fruit->setEulerAngles({0, 40, 0});
+    plain->setPosition({0, -0.3f, 0});
+    run(0.1f);
+    EXPECT_TRUE(mesh->enabled());
+    EXPECT_EQ(cutter->tag, "cutter");
+    EXPECT_EQ(fruit->parent(), zone);
+    expectVec(fruit->position(), {-0.2f, 0.3f, 0}, 1e-5f);
+    expectVec(fruit->lossyScale(), Vec3(2.0f), 1e-5f);
+    EXPECT_EQ(plain->parent(), nullptr);
+    EXPECT_EQ(plain->tag, "Untagged");
+    EXPECT_EQ(soundEvents("play", *zone), 3); // once per contact, restarting while it plays
+}
+
+TEST_F(InteractionKit, PerFrameHelpersFollowScrollAndClampRotations) {
+    Object* leader = w.create("leader");
+    Object* follower = w.create("follower");
+    Object* group = w.create("group", follower);
+    SkinnedMeshRenderer* meshes[2];
+    for (int i = 0; i < 2; ++i) {
+        meshes[i] = w.create("bubble", group)->add<SkinnedMeshRenderer>();
+        meshes[i]->setBlendShapeWeight(0, 100.0f);
+    }
+    auto* fp = follower->add<fixPos>();
+    fp->pos = leader;
+    EXPECT_EQ(meshes[0]->getBlendShapeWeight(0), 0.0f); // on enable
+    EXPECT_EQ(meshes[1]->getBlendShapeWeight(0), 0.0f);
+    leader->setPosition({1, 2, 3});
+    w.step(kDt);
+    expectVec(follower->position(), {1, 2, 3}, 0.0f);
+
+    Object* belt = w.create("belt");
+    auto* r = belt->add<MeshRenderer>();
+    auto shared = makeMaterial("belt", Color(1.0f));
+    r->material = shared;
+    Object* other = w.create("other");
+    other->add<MeshRenderer>()->material = shared;
+    belt->add<offsetmovwr>();
+    run(1.0f);
+    EXPECT_NEAR(r->material->textureOffset.y, w.time().time * 0.5f, 1e-5f);
+    EXPECT_EQ(r->material->textureOffset.x, 0.0f);
+    EXPECT_EQ(shared->textureOffset.y, 0.0f); // its own copy scrolls, not the shared one
+
+    // Turned 10 degrees below zero about y reads 350, above the upper limit of 20.
+    Object* knob = w.create("knob");
+    auto* lim = knob->add<ObjectLimitRoller>();
+    lim->minX = lim->minY = lim->minZ = -20;
+    lim->maxX = lim->maxY = lim->maxZ = 20;
+    knob->setEulerAngles({5, -10, 0});
+    w.step(kDt);
+    expectVec(knob->localEulerAngles(), {5, 20, 0}, 1e-3f);
+}
+
+TEST_F(InteractionKit, OneWayLimiterOnlyRisesAndFinishesOncePerFlag) {
+    Object* shavings = w.create("part1");
+    auto* ps = shavings->add<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->looping = true;
+    auto makePencil = [&] {
+        Object* holder = w.create("holder");
+        Object* p = w.create("pencil", holder);
+        auto* move = p->add<OneFingerTranslate>();
+        auto* lim = p->add<ObjectLimitRoller2>();
+        lim->minX = lim->minZ = -1;
+        lim->maxX = lim->maxZ = 1;
+        lim->minY = 0;
+        lim->maxY = 5;
+        return std::pair{Ref<Object>(p), Ref<OneFingerTranslate>(move)};
+    };
+    sharpnerScriptFlags::create = false;
+    auto [pencil, move] = makePencil();
+    w.step(kDt);
+    EXPECT_FALSE(ps->isPlaying()); // not risen yet
+    pencil->setLocalPosition({0.5f, 2, 3});
+    w.step(kDt);
+    expectVec(pencil->localPosition(), {0.5f, 2, 1}, 0.0f);
+    EXPECT_TRUE(ps->isPlaying());
+    pencil->setLocalPosition({0.5f, 1, 0});
+    w.step(kDt);
+    EXPECT_EQ(pencil->localPosition().y, 2.0f); // the floor came up with it
+    pencil->setLocalPosition({0.5f, 5, 0});
+    w.step(kDt);
+    EXPECT_TRUE(pencil); // reaching the top raises the floor this frame...
+    EXPECT_FALSE(sharpnerScriptFlags::create);
+    w.step(kDt); // ...and finishes it on the next
+    EXPECT_FALSE(pencil);
+    EXPECT_TRUE(sharpnerScriptFlags::create);
+
+    // While the sharpener has not taken the flag back, a second pencil at the top is not finished.
+    auto [second, move2] = makePencil();
+    second->setLocalPosition({0, 5, 0});
+    run(0.1f);
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(move2->enabled());
+    sharpnerScriptFlags::create = false;
+    w.step(kDt);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(sharpnerScriptFlags::create);
+    sharpnerScriptFlags::create = false;
+}
+
+TEST_F(InteractionKit, PandaHookHandsOverOnceThenOnlyCounts) {
+    Object* first = w.create("panda1hook");
+    Object* next = w.create("panda2");
+    next->setActive(false);
+    Object* handle = w.create("handle");
+    Object* slider = w.create("moveObj");
+    auto* hook = first->add<animComplete>();
+    hook->obj1 = next;
+    hook->handle = handle;
+    hook->moveObj = slider;
+    pandaScriptShared::count = 0;
+    pandaScriptShared::playIt = true;
+    pandaScriptShared::playIt2 = false;
+
+    hook->completed();
+    EXPECT_EQ(pandaScriptShared::count, 1);
+    EXPECT_FALSE(pandaScriptShared::playIt);
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(tweens(w).count(), 2u);
+    run(1.02f);
+    expectVec(handle->localPosition(), {1.192093e-7f, 18.87625f, -6.816759f}, 1e-4f);
+    EXPECT_FALSE(pandaScriptShared::playIt2); // the slide starts late
+    run(0.5f);
+    expectVec(slider->localPosition(), {1.192093e-7f, 0.7374726f, -6.832795f}, 1e-4f);
+    EXPECT_TRUE(pandaScriptShared::playIt2);
+
+    for (int call = 2; call <= 3; ++call) {
+        first->setActive(true);
+        next->setActive(false);
+        hook->completed();
+        EXPECT_EQ(pandaScriptShared::count, 2) << call;
+        EXPECT_TRUE(next->activeSelf());
+        EXPECT_FALSE(first->activeSelf());
+        EXPECT_EQ(tweens(w).count(), 0u) << call;
+        w.step(kDt);
+    }
+}
+
+TEST_F(InteractionKit, AnimationEndHooksRestoreButtonsAndHammers) {
+    // fadeObj: removes its own object.
+    Ref<Object> faded = w.create("puff");
+    faded->add<fadeObj>()->destroyIt();
+    w.step(kDt);
+    EXPECT_FALSE(faded);
+
+    // completeScript: the soft button takes touches again and its press animation starts over.
+    auto clip = std::make_shared<AnimationClip>();
+    clip->curve("", AnimProperty::ScaleY, {{0, 1}, {0.5f, 0.6f}});
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->addState("idle");
+    ctl->addState("soft btn anim", clip);
+    ctl->addParameter("playIt");
+    Object* btn = w.create("softBtn");
+    auto* box = btn->add<BoxCollider>();
+    box->setEnabled(false);
+    auto* anim = btn->add<Animator>();
+    anim->controller = ctl;
+    auto* done = btn->add<completeScript>();
+    anim->setBool("playIt", true);
+    anim->play("soft btn anim", 0.8f);
+    done->changeBlend();
+    EXPECT_TRUE(box->enabled());
+    EXPECT_FALSE(anim->getBool("playIt"));
+    EXPECT_TRUE(anim->isInState("soft btn anim"));
+    EXPECT_EQ(anim->stateTime(), 0.0f);
+
+    // hammeranimComplete: the hammer's animator stops, its holder slides home after 0.1 s over 0.3 s, and
+    // only then does the head take hits again.
+    Object* rig = w.create("rig");
+    Object* holder = w.create("holder", rig);
+    holder->setLocalPosition({0, 3, 1});
+    Object* hammer = w.create("hammer", holder);
+    auto* hammerAnim = hammer->add<Animator>();
+    hammerAnim->controller = AnimatorController::single(clip);
+    auto* head = w.create("head", hammer)->add<BoxCollider>();
+    head->setEnabled(false);
+    auto* back = hammer->add<hammeranimComplete>();
+    back->pos = {0, 1, 0};
+    back->reSetPostion();
+    EXPECT_FALSE(hammerAnim->enabled());
+    run(0.08f);
+    expectVec(holder->localPosition(), {0, 3, 1}, 0.0f);
+    run(0.17f); // t = 0.25: halfway
+    expectVec(holder->localPosition(), {0, 2, 0.5f}, 0.05f);
+    EXPECT_FALSE(head->enabled());
+    run(0.17f);
+    expectVec(holder->localPosition(), {0, 1, 0}, 1e-5f);
+    EXPECT_TRUE(head->enabled());
 }
 
 // ---------------------------------------------------------------------------------------------------
