@@ -1,7 +1,9 @@
 #include "scenes/scene_list.h"
 
 #include "platform/core/world.h"
+#include "scenes/interaction/interaction_scenes.h"
 #include "scenes/shell/shell_scenes.h"
+#include "scenes/spinner/spinner_scenes.h"
 #include "shell/navigation.h"
 
 namespace fb {
@@ -16,6 +18,8 @@ void registerGame() {
     addOnce(kSelectionSceneName, buildSelection);
     // The toys, in the order the selection lists them.
     addOnce(kPlaceholderToyScene, buildPlaceholderToy);
+    registerSpinnerScenes();
+    registerInteractionScenes();
 }
 
 } // namespace fb
