@@ -24,11 +24,15 @@ namespace {
 constexpr Color kBackdrop{0.95f, 0.93f, 1.0f, 1.0f};
 constexpr Color kTableTop{0.93f, 0.97f, 1.0f, 1.0f};
 
-AudioSource* sound(World& w, Object* parent, const std::string& name, const char* clip, float volume = 1.0f) {
+AudioSource* sound(World& w, Object* parent, const std::string& name, ClipRef clip, float volume = 1.0f) {
     Object* o = w.create(name, parent);
-    auto* s = o->add<AudioSource>(Clips::get(clip));
+    auto* s = o->add<AudioSource>(std::move(clip));
     s->setVolume(volume);
     return s;
+}
+
+AudioSource* sound(World& w, Object* parent, const std::string& name, const char* clip, float volume = 1.0f) {
+    return sound(w, parent, name, Clips::get(clip), volume);
 }
 
 // A few bright sparks where the finger popped a bubble.
@@ -235,7 +239,7 @@ void buildColors(World& w) {
 
     Object* game = w.create("PopScene");
     auto* toy = game->add<popScene>();
-    toy->moveS = sound(w, game, "Turn", "slide/2", 0.8f);
+    toy->moveS = sound(w, game, "Turn", flipSound(), 0.8f);
 
     const std::vector<Color> palette{colors::red,   colors::orange, colors::yellow,
                                      colors::green, colors::blue,   colors::purple};
@@ -278,7 +282,7 @@ void buildButterfly(World& w) {
 
     Object* game = w.create("ButterflyScene");
     auto* toy = game->add<butterFlyScene>();
-    toy->moveS = sound(w, game, "Turn", "slide/2", 0.8f);
+    toy->moveS = sound(w, game, "Turn", flipSound(), 0.8f);
 
     // The board rests half a turn about the vertical; the butterfly inside is turned back so it reads
     // upright.

@@ -441,6 +441,50 @@ Board board(World& w, Object* parent, const BoardDef& def) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// sounds
+
+ClipRef flipSound() {
+    constexpr const char* kName = "press/flip";
+    if (Clips::has(kName)) return Clips::get(kName);
+    constexpr int kRate = AudioClip::kSampleRate;
+    constexpr float kSwish = 0.42f, kLength = 0.56f;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = kName;
+    clip->samples.resize(static_cast<size_t>(kLength * kRate));
+    uint32_t seed = 0x5eed1234u; // the same swish every run
+    float low = 0.0f, band = 0.0f, peak = 0.0f;
+    for (size_t i = 0; i < clip->samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+        float v = 0.0f;
+        if (t < kSwish) {
+            // Air past the turning board: a band of noise that rises and falls with the swing.
+            const float swing = std::sin(kPi * t / kSwish);
+            const float f = 2.0f * std::sin(kPi * (350.0f + 1500.0f * swing) / kRate);
+            low += f * band;
+            const float high = noise - low - 0.9f * band;
+            band += f * high;
+            v += band * swing * swing * 0.6f;
+        }
+        if (t >= kSwish - 0.02f) {
+            // The board lands: a low, soft thump.
+            const float u = t - (kSwish - 0.02f);
+            v += std::sin(2.0f * kPi * 95.0f * u) * std::exp(-u / 0.05f) * 0.9f;
+        }
+        clip->samples[i] = v;
+        peak = std::max(peak, std::abs(v));
+    }
+    const float fadeFrames = 0.01f * kRate;
+    for (size_t i = 0; i < clip->samples.size(); ++i) {
+        const float edge = std::min(static_cast<float>(i), static_cast<float>(clip->samples.size() - 1 - i));
+        clip->samples[i] *= (peak > 0.0f ? 0.8f / peak : 1.0f) * std::min(1.0f, edge / fadeFrames);
+    }
+    Clips::add(kName, clip);
+    return clip;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // scene pieces
 
 Object* camera(World& w, Vec3 position, Vec3 euler, Color background, float fov) {

@@ -6,6 +6,7 @@
 // group is the parent of its bubbles; the back group is turned half a turn about Z, so back bubble i sits
 // right under front bubble i.
 #pragma once
+#include "platform/audio/clip.h"
 #include "platform/core/world.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
@@ -95,6 +96,10 @@ struct BoardDef {
 
 // A board under `parent`: the slab, its front bubbles armed and its back bubbles (if any) disarmed.
 Board board(World& w, Object* parent, const BoardDef& def);
+
+// [SECTION] sounds
+// A board flipping over: a soft swish of air and the thup of silicone landing (clip "press/flip").
+ClipRef flipSound();
 
 // [SECTION] scene pieces
 // A perspective main camera at `position` turned by Euler `euler`, with a soft background.
