@@ -75,6 +75,7 @@ void BM_ComparisonScene(benchmark::State& state) {
         state.counters["p90_ms"] = s.p90Ms;
         state.counters["max_ms"] = s.maxMs;
         state.counters["startup_ms"] = s.startupMs;
+        state.counters["pipelined_ms"] = s.pipelinedMs;
     }
 }
 BENCHMARK(BM_ComparisonScene)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -449,6 +449,18 @@ FrameStats benchWindow(World& world, int frames, int width, int height) {
         if (i == 0) st.startupMs = msSince(t0);
         times.push_back(msSince(f0));
     }
+    glFinish();
+    const auto p0 = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        world.step(1.0f / 60.0f);
+        w.renderer().render(world, int(size.x), int(size.y), 0);
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    }
+    glFinish();
+    st.pipelinedMs = msSince(p0) / frames;
     w.close();
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());

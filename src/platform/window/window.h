@@ -81,15 +81,18 @@ bool renderScreenshot(World& world, const std::string& pngPath, int width, int h
 
 // [SECTION] benchWindow
 struct FrameStats {
-    double medianMs = 0.0;
+    double medianMs = 0.0; // of frames each timed from the step until the GPU has finished it
     double p90Ms = 0.0;
     double maxMs = 0.0;
     double startupMs = 0.0; // opening the window and context through the first frame presented
+    // Mean frame of a second run that never waits for the GPU, as the game loop runs: drawing one frame
+    // overlaps finishing the one before, so this is the frame rate the loop reaches.
+    double pipelinedMs = 0.0;
     int frames = 0;
     bool ok = false;
 };
 // Opens a width x height window (no vsync), then steps the world by 1/60 s and draws it `frames` times, each
-// frame timed from its step to the finished swap.
+// frame timed from its step to the finished swap; then `frames` more without waiting.
 FrameStats benchWindow(World& world, int frames, int width = 540, int height = 960);
 
 } // namespace fb
