@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "scenes/interaction/interaction_scenes.h"
+#include "scenes/press/press_scenes.h"
 #include "scenes/shell/shell_scenes.h"
 #include "scenes/spinner/spinner_scenes.h"
 #include "shell/navigation.h"
@@ -17,7 +18,7 @@ void registerGame() {
     addOnce(kMainMenuScene, buildMainMenu);
     addOnce(kSelectionSceneName, buildSelection);
     // The toys, in the order the selection lists them.
-    addOnce(kPlaceholderToyScene, buildPlaceholderToy);
+    registerPressScenes();
     registerSpinnerScenes();
     registerInteractionScenes();
 }

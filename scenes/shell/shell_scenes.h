@@ -1,5 +1,5 @@
-// The app shell's scenes and resources: the main menu, "Selection", the "CanvasLoading" overlay and a
-// placeholder toy, plus the banner piece the selection shows.
+// The app shell's scenes and resources: the main menu, "Selection", the "CanvasLoading" overlay, plus the
+// banner piece the selection shows.
 #pragma once
 #include "platform/core/world.h"
 
@@ -9,11 +9,9 @@
 namespace fb {
 
 inline constexpr const char* kMainMenuScene = "MainMenu";
-inline constexpr const char* kPlaceholderToyScene = "Sandbox";
 
 void buildMainMenu(World& w);
 void buildSelection(World& w);
-void buildPlaceholderToy(World& w);
 // The overlay's contents on the root the resource load makes.
 void buildLoadingOverlay(Object& root);
 void registerLoadingOverlay();
