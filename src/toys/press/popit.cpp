@@ -327,7 +327,7 @@ void butterFlyScene::activeFront() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// pop_it and simpleDimple: one board each, turned by a counter
+// pop_it and simpleDimple: boards turned by a counter
 
 namespace {
 
@@ -338,19 +338,19 @@ AudioSource* randomPop(World& w, const std::vector<Ref<AudioSource>>& list) {
 
 } // namespace
 
-void pop_it::start() {
+void CountedBoard::start() {
     rotate1 = true;
     count = 0;
 }
 
-AudioSource* pop_it::popSound(Object&) {
+AudioSource* CountedBoard::popSound(Object&) {
     return randomPop(world(), popIt);
 }
 
-void pop_it::afterPresses() {
-    if (count != kTurnAt) return;
+void CountedBoard::afterPresses() {
+    if (count != turnAt_) return;
     const bool toBack = rotate1;
-    turn_.start(baseObj.get(), turnRules::pop_it, toBack, *this, [this, toBack] {
+    turn_.start(baseObj.get(), *turnRule_, toBack, *this, [this, toBack] {
         if (toBack)
             enableBack();
         else
@@ -360,42 +360,12 @@ void pop_it::afterPresses() {
     rotate1 = !rotate1;
 }
 
-void pop_it::enableBack() {
-    armSide(turnRules::pop_it, Side::Back, front.get(), back.get());
+void CountedBoard::enableBack() {
+    armSide(*turnRule_, Side::Back, front.get(), back.get());
 }
 
-void pop_it::enableFront() {
-    armSide(turnRules::pop_it, Side::Front, front.get(), back.get());
-}
-
-void simpleDimple::start() {
-    rotate1 = true;
-    count = 0;
-}
-
-AudioSource* simpleDimple::popSound(Object&) {
-    return randomPop(world(), popIt);
-}
-
-void simpleDimple::afterPresses() {
-    if (count != kTurnAt) return;
-    const bool toBack = rotate1;
-    turn_.start(baseObj.get(), turnRules::simpleDimple, toBack, *this, [this, toBack] {
-        if (toBack)
-            enableBack();
-        else
-            enableFront();
-    });
-    count = 0;
-    rotate1 = !rotate1;
-}
-
-void simpleDimple::enableBack() {
-    armSide(turnRules::simpleDimple, Side::Back, front.get(), back.get());
-}
-
-void simpleDimple::enableFront() {
-    armSide(turnRules::simpleDimple, Side::Front, front.get(), back.get());
+void CountedBoard::enableFront() {
+    armSide(*turnRule_, Side::Front, front.get(), back.get());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -299,12 +299,9 @@ class butterFlyScene : public Behaviour {
     BoardTurn turn_;
 };
 
-// A multi-touch board: every finger presses, a random pop restarts each time, turns after 15 presses.
-class pop_it : public PopPress {
+// A multi-touch board turned over by a press counter; pop_it and simpleDimple differ only in their rows.
+class CountedBoard : public PopPress {
   public:
-    static constexpr int kTurnAt = 15;
-    pop_it() : PopPress(pressRules::pop_it) {}
-
     int count = 0;
     bool rotate1 = true;
     Ref<Object> baseObj;
@@ -316,39 +313,31 @@ class pop_it : public PopPress {
     void enableFront();
 
   protected:
+    CountedBoard(const PressRule& press, const TurnRule& turn, int turnAt)
+        : PopPress(press), turnRule_(&turn), turnAt_(turnAt) {}
     void start() override;
     void afterPresses() override;
     AudioSource* popSound(Object&) override;
     void countPress() override { ++count; }
 
   private:
+    const TurnRule* turnRule_;
+    int turnAt_;
     BoardTurn turn_;
 };
 
-// A multi-touch dimple board: an animation pushes each dimple; turns after 2 presses.
-class simpleDimple : public PopPress {
+// Every finger presses, a random pop restarts each time, turns after 15 presses.
+class pop_it : public CountedBoard {
+  public:
+    static constexpr int kTurnAt = 15;
+    pop_it() : CountedBoard(pressRules::pop_it, turnRules::pop_it, kTurnAt) {}
+};
+
+// An animation pushes each dimple; turns after 2 presses.
+class simpleDimple : public CountedBoard {
   public:
     static constexpr int kTurnAt = 2;
-    simpleDimple() : PopPress(pressRules::simpleDimple) {}
-
-    int count = 0;
-    bool rotate1 = true;
-    Ref<Object> baseObj;
-    Ref<Object> front;
-    Ref<Object> back;
-    std::vector<Ref<AudioSource>> popIt;
-
-    void enableBack();
-    void enableFront();
-
-  protected:
-    void start() override;
-    void afterPresses() override;
-    AudioSource* popSound(Object&) override;
-    void countPress() override { ++count; }
-
-  private:
-    BoardTurn turn_;
+    simpleDimple() : CountedBoard(pressRules::simpleDimple, turnRules::simpleDimple, kTurnAt) {}
 };
 
 // The endless board: every bubble pops back up by itself 0.2 s after its press; never turns.
