@@ -36,6 +36,12 @@ struct Journal : Behaviour {
     void onDestroy() override { out->push_back(id + ".destroy"); }
 };
 
+// Tests that build their own scene list leave none behind: their builders capture locals.
+struct OwnSceneList {
+    OwnSceneList() { SceneList::clear(); }
+    ~OwnSceneList() { SceneList::clear(); }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -111,7 +117,7 @@ TEST(Transform, EveryAssignmentSetsTheChangedMark) {
 // ---------------------------------------------------------------------------------------------------
 TEST(Lifecycle, SceneStartRunsEveryAwakeAndEnableBeforeAnyStart) {
     std::vector<std::string> j;
-    SceneList::clear();
+    OwnSceneList own;
     SceneList::add("A", [&](World& w) {
         w.create("a")->add<Journal>(&j, "a");
         w.create("b")->add<Journal>(&j, "b");
@@ -245,7 +251,7 @@ int gStaticCounter = 0;
 
 TEST(SceneLoad, LoadAtFrameEndKeepsStaticsStoreAndKeptObjects) {
     resetPrefsInMemory();
-    SceneList::clear();
+    OwnSceneList own;
     SceneList::add("One", [](World& w) { w.create("one"); });
     SceneList::add("Two", [](World& w) { w.create("two"); });
     World w;
