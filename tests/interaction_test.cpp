@@ -74,7 +74,7 @@ struct InteractionKit : ::testing::Test {
     int soundEvents(const std::string& kind, const Object& source) {
         int n = 0;
         for (auto& e : w.system<Audio>().events())
-            if (e.kind == kind && e.source == objectPath(source)) ++n;
+            if (e.kind == kind && e.source == source.path()) ++n;
         return n;
     }
 };

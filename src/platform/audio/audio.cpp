@@ -17,20 +17,6 @@ float heard(float v) {
 }
 } // namespace
 
-std::string objectPath(const Object& o) {
-    size_t len = 0;
-    for (const Object* p = &o; p; p = p->parent())
-        len += p->name.size() + 1;
-    std::string s(len ? len - 1 : 0, '/');
-    size_t end = s.size();
-    for (const Object* p = &o; p; p = p->parent()) {
-        end -= p->name.size();
-        s.replace(end, p->name.size(), p->name);
-        if (end) --end;
-    }
-    return s;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // AudioSource
 
@@ -236,8 +222,8 @@ void Audio::detach(AudioSource& s) {
 void Audio::record(const char* kind, const AudioSource& s, const AudioClip* clip, float volume) {
     if (events_.size() >= kMaxEvents)
         events_.erase(events_.begin(), events_.begin() + static_cast<long>(kMaxEvents / 2));
-    events_.push_back({world_.time().frameCount, kind, objectPath(*s.object()),
-                       clip ? clip->name : std::string(), s.pitch_, volume});
+    events_.push_back({world_.time().frameCount, kind, s.object()->path(), clip ? clip->name : std::string(),
+                       s.pitch_, volume});
 }
 
 void Audio::addShot(AudioSource& s, ClipRef clip, float scale) {
@@ -320,10 +306,10 @@ std::vector<PlayingSound> Audio::playingNow() const {
     std::vector<PlayingSound> out;
     const double t = now();
     for (const AudioSource* s : sources_)
-        if (s->mainPlaying(t)) out.push_back({objectPath(*s->object()), s->clip_->name, false});
+        if (s->mainPlaying(t)) out.push_back({s->object()->path(), s->clip_->name, false});
     for (const Shot& sh : shots_)
         if (sh.anchorPos + (t - sh.anchorTime) * std::fabs(sh.owner->pitch_) + kEps < sh.clip->length())
-            out.push_back({objectPath(*sh.owner->object()), sh.clip->name, true});
+            out.push_back({sh.owner->object()->path(), sh.clip->name, true});
     return out;
 }
 

@@ -36,9 +36,6 @@ struct PlayingSound {
     bool oneShot = false;
 };
 
-// Names from the root down to the object, joined by '/'.
-std::string objectPath(const Object& o);
-
 // [SECTION] backends
 class AudioBackend {
   public:

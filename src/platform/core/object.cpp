@@ -54,7 +54,19 @@ Object* Object::root() {
 }
 
 std::string Object::path() const {
-    return parent_ ? parent_->path() + "/" + name : name;
+    const Object& o = *this;
+    // One allocation: measure, then fill from the end.
+    size_t len = 0;
+    for (const Object* p = &o; p; p = p->parent())
+        len += p->name.size() + 1;
+    std::string s(len ? len - 1 : 0, '/');
+    size_t end = s.size();
+    for (const Object* p = &o; p; p = p->parent()) {
+        end -= p->name.size();
+        s.replace(end, p->name.size(), p->name);
+        if (end) --end;
+    }
+    return s;
 }
 
 Object* Object::findChild(std::string_view path) const {
