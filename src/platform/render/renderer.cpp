@@ -163,9 +163,9 @@ void main() {
         // Wrapped diffuse: the soft terminator of silicone and felt.
         float diff = clamp((NL + 0.3) / 1.3, 0.0, 1.0);
         vec3 H = normalize(L + V);
-        float spec = uShine.y * pow(max(dot(N, H), 1e-4), uShine.x) * clamp(NL * 4.0, 0.0, 1.0);
+        float specular = uShine.y * pow(max(dot(N, H), 1e-4), uShine.x) * clamp(NL * 4.0, 0.0, 1.0);
         float s = (i == uShadowLight) ? mix(1.0, shadow, uShadowStrength) : 1.0;
-        col += uLightColor[i].rgb * att * s * (diffuseColor * diff + F * spec);
+        col += uLightColor[i].rgb * att * s * (diffuseColor * diff + F * specular);
     }
     vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     float occl = mix(1.0, shadow, uShadowStrength * 0.3);
