@@ -37,8 +37,10 @@ void BM_HeadlessFrame(benchmark::State& state) {
         if (i % 10 == 0) b->startSequence(b->pulse());
         if (i < 500) tw.moveLocal(o, Vec3(0, 0, 5), 1.0f).loops(-1, LoopType::Yoyo);
     }
-    for (auto _ : state) w.step();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        w.step();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 

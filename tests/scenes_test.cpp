@@ -24,7 +24,8 @@ TEST(EveryScene, LoadsRunsTakesTouchesAndReloads) {
         World w;
         w.setFixedFrameTime(1.0f / 60.0f);
         ASSERT_TRUE(w.loadSceneNow(def.name));
-        for (int i = 0; i < 30; ++i) w.step();
+        for (int i = 0; i < 30; ++i)
+            w.step();
         // Prod a grid of points across the screen, as a restless player would.
         const Vec2 s = w.screenSize();
         for (int gy = 1; gy < 6; ++gy)
@@ -41,7 +42,8 @@ TEST(EveryScene, LoadsRunsTakesTouchesAndReloads) {
         w.loadScene(def.name);
         w.step();
         EXPECT_EQ(w.activeSceneName(), def.name);
-        for (int i = 0; i < 30; ++i) w.step();
+        for (int i = 0; i < 30; ++i)
+            w.step();
     }
 }
 
@@ -54,7 +56,8 @@ TEST_P(SceneShot, DrawsAFullNonBlankPicture) {
     World w;
     w.setFixedFrameTime(1.0f / 60.0f);
     ASSERT_TRUE(w.loadSceneNow(GetParam()));
-    for (int i = 0; i < 45; ++i) w.step();
+    for (int i = 0; i < 45; ++i)
+        w.step();
     std::filesystem::create_directories(FB_SCREENSHOT_DIR);
     const std::string path = std::string(FB_SCREENSHOT_DIR) + "/" + GetParam() + ".png";
     ASSERT_TRUE(renderScreenshot(w, path, 540, 960));
@@ -74,7 +77,8 @@ TEST_P(SceneShot, DrawsAFullNonBlankPicture) {
 static std::vector<std::string> sceneNames() {
     registerGame();
     std::vector<std::string> out;
-    for (const auto& s : SceneList::all()) out.push_back(s.name);
+    for (const auto& s : SceneList::all())
+        out.push_back(s.name);
     return out;
 }
 
