@@ -464,9 +464,12 @@ struct MeshDraw {
     Mat4 model;
     Vec4 weights;
     float depth;
+    Vec3 center; // of the world bounding sphere
+    float radius;
     bool morph;
     bool castShadows;
-    int variant; // index of the mesh program
+    bool visible; // inside the view frustum
+    int variant;  // index of the mesh program
 };
 
 struct SpriteDraw {
@@ -558,7 +561,11 @@ struct GlRenderer::Impl {
     FrameInfo info;
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
     Vec3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    Vec4 frustum[6]; // planes, inside where dot(plane, (p, 1)) >= 0
     Mat4 shadowMat{1.0f};
+    // What the shadow map was drawn from, to skip drawing it again while nothing that casts has moved.
+    std::vector<uint32_t> shadowKey, lastShadowKey;
+    bool shadowValid = false;
     int shadowLight = -1;
     float shadowTexel = 0.0f, shadowOffset = 0.0f;
 
@@ -937,9 +944,21 @@ void GlRenderer::Impl::gather(World& w, Object& o) {
                     d.weights[i] = sk->blendWeights[i] * 0.01f;
                 d.morph = d.weights != Vec4(0.0f);
             }
-            const Vec3 center = Vec3(d.model * Vec4(d.mesh->bounds().center(), 1.0f));
-            d.depth = (view * Vec4(center, 1.0f)).z;
-            (isTransparent(*d.material) ? transparentMeshes : opaque).push_back(d);
+            const Bounds& b = d.mesh->bounds();
+            d.center = Vec3(d.model * Vec4(b.center(), 1.0f));
+            const float scale = std::sqrt(std::max({glm::dot(Vec3(d.model[0]), Vec3(d.model[0])),
+                                                    glm::dot(Vec3(d.model[1]), Vec3(d.model[1])),
+                                                    glm::dot(Vec3(d.model[2]), Vec3(d.model[2]))}));
+            // Blend shapes may reach past the rest pose: a little slack for them.
+            d.radius = glm::length(b.extents()) * scale * (d.morph ? 1.5f : 1.0f);
+            d.depth = (view * Vec4(d.center, 1.0f)).z;
+            d.visible = true;
+            for (const Vec4& pl : frustum)
+                if (glm::dot(Vec3(pl), d.center) + pl.w < -d.radius) d.visible = false;
+            const bool transparent = isTransparent(*d.material);
+            // Out of view, an opaque mesh may still cast a shadow into it; a transparent one casts none.
+            if (transparent && !d.visible) continue;
+            (transparent ? transparentMeshes : opaque).push_back(d);
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
             sprites.push_back({sr, o.localToWorld()});
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
@@ -992,10 +1011,12 @@ void GlRenderer::Impl::shadowPass(World& w) {
     if (shadowLight < 0) return;
     const RenderSettings* rs = w.findSystem<RenderSettings>();
     const float maxRadius = rs ? rs->shadowDistance : 12.0f;
-    // Fit the map around everything drawn, or around the camera's focus when that is too wide.
+    // Fit the map around what casts, or around the camera's focus when that is too wide: a backdrop that
+    // only receives needs no texels of its own, and the casters get them all.
     Vec3 lo(INFINITY), hi(-INFINITY);
     bool any = false;
-    auto grow = [&](const MeshDraw& d) {
+    for (const MeshDraw& d : opaque) {
+        if (!d.castShadows) continue;
         const Bounds& b = d.mesh->bounds();
         for (int i = 0; i < 8; ++i) {
             const Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
@@ -1005,11 +1026,7 @@ void GlRenderer::Impl::shadowPass(World& w) {
             hi = glm::max(hi, p);
         }
         any = true;
-    };
-    for (const MeshDraw& d : opaque)
-        grow(d);
-    for (const MeshDraw& d : transparentMeshes)
-        grow(d);
+    }
     if (!any) {
         shadowLight = -1;
         return;
@@ -1025,18 +1042,46 @@ void GlRenderer::Impl::shadowPass(World& w) {
     // Steps in size and whole texels in position keep the edges still while toys move inside.
     radius = std::ceil(std::max(radius, 0.5f) * 4.0f) / 4.0f;
     const Vec3 dir = glm::normalize(Vec3(lights[shadowLight].pos));
+    // Deep enough for the visible receivers behind the casters too (a floor well below them).
+    float depth = 2.0f * radius + 2.0f;
+    const Vec3 eye = center - dir * (radius + 1.0f);
+    for (const MeshDraw& d : opaque)
+        if (d.visible) depth = std::max(depth, glm::dot(d.center - eye, dir) + d.radius);
+    depth = std::ceil(depth);
     const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : kUp;
-    Mat4 lightView = glm::lookAtLH(center - dir * (radius + 1.0f), center, up);
+    Mat4 lightView = glm::lookAtLH(eye, center, up);
     const float texelWorld = 2.0f * radius / shadowSize;
     Vec4 origin = lightView * Vec4(0, 0, 0, 1);
     const Vec2 snapped = glm::floor(Vec2(origin) / texelWorld) * texelWorld;
     lightView = glm::translate(Mat4(1.0f), Vec3(snapped - Vec2(origin), 0.0f)) * lightView;
-    const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + 2.0f);
+    const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depth);
     const Mat4 lightVP = lightProj * lightView;
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     shadowMat = bias * lightVP;
     shadowTexel = 1.0f / shadowSize;
     shadowOffset = texelWorld * 1.5f;
+    info.shadows = true;
+
+    // The map stays as it is while the light's view and every caster (mesh, revision, pose, blend weights)
+    // are what they were when it was drawn: resting toys cost no shadow pass.
+    shadowKey.clear();
+    auto key = [&](const void* p, size_t bytes) {
+        const size_t at = shadowKey.size();
+        shadowKey.resize(at + bytes / 4);
+        std::memcpy(&shadowKey[at], p, bytes);
+    };
+    key(glm::value_ptr(lightVP), sizeof(Mat4));
+    for (const MeshDraw& d : opaque) {
+        if (!d.castShadows) continue;
+        const uint64_t id = d.mesh->id();
+        key(&id, sizeof id);
+        key(&d.gpu->revision, sizeof d.gpu->revision);
+        key(glm::value_ptr(d.model), sizeof(Mat4));
+        if (d.morph) key(glm::value_ptr(d.weights), sizeof(Vec4));
+    }
+    if (shadowValid && shadowKey == lastShadowKey) return;
+    std::swap(shadowKey, lastShadowKey);
+    shadowValid = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
@@ -1064,7 +1109,6 @@ void GlRenderer::Impl::shadowPass(World& w) {
     }
     glFrontFace(GL_CCW);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    info.shadows = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1454,6 +1498,10 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
         r.view = cam->view();
         r.proj = cam->projection();
         r.viewProj = r.proj * r.view;
+        const Mat4 t = glm::transpose(r.viewProj);
+        const Vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (int i = 0; i < 6; ++i)
+            r.frustum[i] = planes[i] / std::max(glm::length(Vec3(planes[i])), 1e-12f);
         r.camPos = cam->object()->position();
         r.camRight = cam->object()->right();
         r.camUp = cam->object()->up();
@@ -1497,7 +1545,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
             GLuint lastTex = 0;
             bool set = false;
             for (const MeshDraw& d : r.opaque) {
-                if (d.variant != variant) continue;
+                if (d.variant != variant || !d.visible) continue;
                 if (!set) {
                     r.setFrameUniforms(r.program(variant), w);
                     set = true;
