@@ -134,7 +134,7 @@ MeshRef gearMesh(float radius, int teeth, float thickness) {
     const float toothH = 0.24f;
     for (int i = 0; i < teeth; ++i) {
         const float a = 360.0f * float(i) / float(teeth);
-        const Mesh tooth = *shapes::roundedBox({toothH * 1.6f, thickness, 0.26f}, 0.05f, 2);
+        const Mesh tooth = *shapes::roundedBox({toothH * 1.6f, thickness, 0.26f}, 0.05f, 1);
         body.append(tooth, glm::rotate(Mat4(1.0f), glm::radians(a), Vec3(0, 1, 0)) *
                                glm::translate(Mat4(1.0f), {radius + toothH * 0.45f, 0.0f, 0.0f}));
     }
@@ -150,7 +150,7 @@ MeshRef knobMesh(float radius, float depth, int ridges) {
     Mesh body = *shapes::cylinder(radius, depth, 64);
     for (int i = 0; i < ridges; ++i) {
         const float a = 360.0f * float(i) / float(ridges);
-        body.append(*shapes::roundedBox({0.16f, depth * 0.9f, 0.12f}, 0.04f, 2),
+        body.append(*shapes::roundedBox({0.16f, depth * 0.9f, 0.12f}, 0.04f, 1),
                     glm::rotate(Mat4(1.0f), glm::radians(a), Vec3(0, 1, 0)) *
                         glm::translate(Mat4(1.0f), {radius, 0.0f, 0.0f}));
     }

@@ -137,7 +137,7 @@ std::vector<Design> designs() {
         out.push_back(std::move(d));
     }
     {
-        Design d{"Heart",     "heart", colors::pink, heart(5.2f), {}, {}, {colors::pink, colors::red},
+        Design d{"Heart",     "heart", colors::pink, heart(5.2f, 64), {}, {}, {colors::pink, colors::red},
                  "pop/soft/3"};
         d.bubbles = hexFill(d.outline, 0.74f, 0.40f);
         const std::vector<int> rows = rowsOf(d.bubbles, 0.74f * 0.8660254f);
@@ -291,7 +291,7 @@ void buildButterfly(World& w) {
     const float width = 4.6f;
     BoardDef def;
     def.name = "Board";
-    def.outline = butterfly(width);
+    def.outline = butterfly(width, 96);
     def.thickness = 0.3f;
     def.slabLook = material("Butterfly slab", colors::purple);
     def.bubbles = {{0.27f * width, 0.14f * width},
@@ -514,12 +514,12 @@ std::vector<SpinnerModel> spinnerModels() {
         out.push_back(std::move(m));
     }
     {
-        SpinnerModel m{"Heart", "heart", colors::pink, heart(4.4f), {}, 4.2f};
+        SpinnerModel m{"Heart", "heart", colors::pink, heart(4.4f, 64), {}, 4.2f};
         m.bubbles = hexFill(m.outline, 0.74f, 0.40f);
         out.push_back(std::move(m));
     }
     {
-        SpinnerModel m{"Flower", "gear", colors::purple, lobes(6, 1.45f, 0.72f, 1.25f), {{0.0f, 0.0f}}, 4.3f};
+        SpinnerModel m{"Flower", "gear", colors::purple, lobes(6, 1.45f, 0.72f, 1.25f, 96), {{0.0f, 0.0f}}, 4.3f};
         for (int k = 0; k < 6; ++k) {
             const float a = 1.5707964f + 1.0471976f * static_cast<float>(k);
             m.bubbles.push_back(1.45f * Vec2(std::cos(a), std::sin(a)));

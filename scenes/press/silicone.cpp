@@ -130,7 +130,8 @@ MeshRef bubbleMesh(float radius, float height) {
     static std::vector<Cached> cache;
     for (const Cached& c : cache)
         if (c.r == radius && c.h == height) return c.mesh;
-    MeshRef m = shapes::bubble(radius, height, 12, 40);
+    // 28 sides keep the largest dome's outline within a pixel of round; the rings follow the curve.
+    MeshRef m = shapes::bubble(radius, height, 8, 28);
     cache.push_back({radius, height, m});
     return m;
 }

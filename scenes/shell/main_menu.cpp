@@ -87,7 +87,7 @@ Object* panelCard(World& w, const char* name, Color cardColor) {
 
 void popItPanel(World& w, Object* card) {
     const Color rows[] = {palette::coral, palette::lemon, palette::mint};
-    auto dome = shapes::bubble(0.42f, 0.22f);
+    auto dome = shapes::bubble(0.42f, 0.22f, 8, 24);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             meshObject(w, "Bubble", card, dome, glossy("popit", rows[r], 0.75f),
@@ -109,7 +109,7 @@ void spinnerPanel(World& w, Object* card) {
 }
 
 void bubbleWrapPanel(World& w, Object* card) {
-    auto ball = shapes::sphere(0.3f, 20, 10);
+    auto ball = shapes::sphere(0.3f, 16, 8);
     auto film = glossy("wrap", {0.92f, 0.97f, 1.0f, 0.6f}, 0.95f);
     film->transparent = true;
     for (int r = 0; r < 4; ++r)
@@ -131,10 +131,10 @@ void pianoPanel(World& w, Object* card) {
     auto white = glossy("white key", palette::paper, 0.6f);
     auto black = glossy("black key", palette::night, 0.8f);
     for (int i = 0; i < 7; ++i)
-        meshObject(w, "Key", card, shapes::roundedBox({0.52f, 2.4f, 0.2f}, 0.06f), white,
+        meshObject(w, "Key", card, shapes::roundedBox({0.52f, 2.4f, 0.2f}, 0.06f, 2), white,
                    {-1.68f + i * 0.56f, -0.1f, -0.2f});
     for (int i : {0, 1, 3, 4, 5})
-        meshObject(w, "Sharp", card, shapes::roundedBox({0.32f, 1.4f, 0.24f}, 0.05f), black,
+        meshObject(w, "Sharp", card, shapes::roundedBox({0.32f, 1.4f, 0.24f}, 0.05f, 2), black,
                    {-1.4f + i * 0.56f, 0.4f, -0.3f});
 }
 
