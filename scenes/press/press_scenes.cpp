@@ -519,7 +519,8 @@ std::vector<SpinnerModel> spinnerModels() {
         out.push_back(std::move(m));
     }
     {
-        SpinnerModel m{"Flower", "gear", colors::purple, lobes(6, 1.45f, 0.72f, 1.25f, 96), {{0.0f, 0.0f}}, 4.3f};
+        SpinnerModel m{"Flower",       "gear", colors::purple, lobes(6, 1.45f, 0.72f, 1.25f, 96),
+                       {{0.0f, 0.0f}}, 4.3f};
         for (int k = 0; k < 6; ++k) {
             const float a = 1.5707964f + 1.0471976f * static_cast<float>(k);
             m.bubbles.push_back(1.45f * Vec2(std::cos(a), std::sin(a)));
