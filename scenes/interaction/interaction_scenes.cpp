@@ -118,6 +118,21 @@ Object* arrowButtons(World& w, const char* leftIcon, const char* rightIcon, std:
     return root;
 }
 
+// The arrow panel of a torque-ring toy: hidden until a ring is picked, then it pushes the picked ring.
+void torqueArrows(World& w, TorqueRing* rings, const char* leftIcon, const char* rightIcon) {
+    Ref<TorqueRing> ctl(rings);
+    Object* arrows = arrowButtons(
+        w, leftIcon, rightIcon,
+        [ctl] {
+            if (auto* c = ctl.get()) c->SubractRotation();
+        },
+        [ctl] {
+            if (auto* c = ctl.get()) c->AddRotation();
+        });
+    arrows->setActive(false);
+    rings->directions = arrows;
+}
+
 // [SECTION] meshes made for these toys
 // Bumps on a ring's top face, so a turn is seen.
 void addNubs(World& w, Object* ring, float radius, int count, Color color, float y) {
@@ -267,17 +282,7 @@ void buildTorqueRings(World& w) {
         rings->ring.push_back(r);
     }
     rings->obj = rings->ring[0];
-    Ref<rotate_ring> ctl(rings);
-    Object* arrows = arrowButtons(
-        w, "arrow_left", "arrow_right",
-        [ctl] {
-            if (auto* c = ctl.get()) c->SubractRotation();
-        },
-        [ctl] {
-            if (auto* c = ctl.get()) c->AddRotation();
-        });
-    arrows->setActive(false);
-    rings->directions = arrows;
+    torqueArrows(w, rings, "arrow_left", "arrow_right");
     addToyBar(w);
 }
 
@@ -300,17 +305,7 @@ void buildColorRings(World& w) {
         rings->ring.push_back(r);
     }
     rings->obj = rings->ring[2];
-    Ref<ringColor> ctl(rings);
-    Object* arrows = arrowButtons(
-        w, "arrow_left", "arrow_right",
-        [ctl] {
-            if (auto* c = ctl.get()) c->SubractRotation();
-        },
-        [ctl] {
-            if (auto* c = ctl.get()) c->AddRotation();
-        });
-    arrows->setActive(false);
-    rings->directions = arrows;
+    torqueArrows(w, rings, "arrow_left", "arrow_right");
     addToyBar(w);
 }
 
@@ -345,17 +340,7 @@ void buildRollerToy(World& w) {
         rollers->ring.push_back(r);
     }
     rollers->obj = rollers->ring[1];
-    Ref<rollerRotate> ctl(rollers);
-    Object* arrows = arrowButtons(
-        w, "arrow_up", "arrow_down",
-        [ctl] {
-            if (auto* c = ctl.get()) c->SubractRotation();
-        },
-        [ctl] {
-            if (auto* c = ctl.get()) c->AddRotation();
-        });
-    arrows->setActive(false);
-    rollers->directions = arrows;
+    torqueArrows(w, rollers, "arrow_up", "arrow_down");
     addToyBar(w);
 }
 
