@@ -190,8 +190,9 @@ void TorqueRing::update() {
     }
 }
 
-void rotate_ring::sound(float omega) {
-    AudioSource* s = ringS.get();
+namespace {
+// A hum that sounds while the ring turns at all, its pitch following the spin.
+void humWhileTurning(AudioSource* s, float omega) {
     if (omega > 0.0f) {
         if (s) {
             s->setPitch(omega / 5.0f);
@@ -200,6 +201,11 @@ void rotate_ring::sound(float omega) {
     } else {
         stop(s);
     }
+}
+} // namespace
+
+void rotate_ring::sound(float omega) {
+    humWhileTurning(ringS.get(), omega);
 }
 
 void rollerRotate::sound(float omega) {
@@ -235,15 +241,7 @@ void ringColor::SubractRotation() {
 }
 
 void ringColor::sound(float omega) {
-    AudioSource* s = rotateS.get();
-    if (omega > 0.0f) {
-        if (s) {
-            s->setPitch(omega / 5.0f);
-            playUnlessPlaying(s);
-        }
-    } else {
-        stop(s);
-    }
+    humWhileTurning(rotateS.get(), omega);
 }
 
 // ---------------------------------------------------------------------------------------------------
