@@ -16,8 +16,12 @@
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
-#include "scenes/interaction/interaction_scenes.h"
+#include "scenes/catalogue.h"
 #include "shell/home.h"
+#include "toys/kit/dial.h"
+#include "toys/kit/gears.h"
+#include "toys/kit/rings.h"
+#include "toys/kit/spring_lever.h"
 
 #include <gtest/gtest.h>
 
@@ -248,16 +252,16 @@ TEST_F(InteractionKit, KeyRaisesThePadlockFlagOnlyAtItsInnerStopAndBall2PinsOnEv
     Object* key = touchable("key", parent);
     key->setLocalPosition({0, 8.93f, -8});
     key->add<drag_key>();
-    lockSceneFlags::insertkey = false;
+    w.sceneState<lockSceneFlags>().insertkey = false;
     frame(true, screenOf(key->position()));
     frame(true, screenOf(parent->transformPoint({0, 8.93f, -7.5f})));
-    EXPECT_FALSE(lockSceneFlags::insertkey);
+    EXPECT_FALSE(w.sceneState<lockSceneFlags>().insertkey);
     frame(true, screenOf(parent->transformPoint({0, 8.93f, -6.0f})));
-    EXPECT_TRUE(lockSceneFlags::insertkey);
+    EXPECT_TRUE(w.sceneState<lockSceneFlags>().insertkey);
     EXPECT_NEAR(key->localPosition().z, -7.3f, 1e-6f);
-    lockSceneFlags::insertkey = false;
+    w.sceneState<lockSceneFlags>().insertkey = false;
     frame(true, screenOf(parent->transformPoint({0, 8.93f, -5.0f})));
-    EXPECT_TRUE(lockSceneFlags::insertkey); // on every frame it is pushed there
+    EXPECT_TRUE(w.sceneState<lockSceneFlags>().insertkey); // on every frame it is pushed there
     frame(false, screenOf(parent->transformPoint({0, 8.93f, -5.0f})));
 
     // The ball2 pin of y compares with a double that no float equals: it fires even on the pinned value.
@@ -343,14 +347,14 @@ TEST_F(InteractionKit, SpringTelescopesBetweenItsStopsAndPulsesOnEveryDragFrame)
     frame(true, screenOf({-3, 20, 0})); // pulled up past the top stop
     EXPECT_NEAR(cube->position().y, 11.80519f, 1e-4f);
     EXPECT_NEAR(spring->distance(), 2.33081f, 1e-3f);
-    EXPECT_NEAR(springDistance::dist, 37.29f, 0.02f);
-    EXPECT_NEAR(mesh->getBlendShapeWeight(0), springDistance::dist, 1e-6f);
+    EXPECT_NEAR(spring->dist, 37.29f, 0.02f);
+    EXPECT_NEAR(mesh->getBlendShapeWeight(0), spring->dist, 1e-6f);
     for (int i = 0; i < 4; ++i)
         frame(true, screenOf({-4.23f, 11.80519f - float(i) * 3, 0}));
     frame(true, screenOf({-4.23f, -3, 0})); // pushed down past the bottom stop
     EXPECT_NEAR(cube->position().y, 5.5f, 1e-4f);
     EXPECT_NEAR(spring->distance(), 8.636f, 1e-3f);
-    EXPECT_NEAR(springDistance::dist, 138.18f, 0.02f);
+    EXPECT_NEAR(spring->dist, 138.18f, 0.02f);
     expectVec(proxy->localPosition(), {spring->distance(), 0, 0}, 1e-6f);
     frame(true, screenOf({-4.23f, -3, 0})); // holding still still pulses
     frame(false, screenOf({-4.23f, -3, 0}));
@@ -1099,7 +1103,7 @@ namespace {
 struct InteractionScenes : ::testing::Test {
     World w;
     void SetUp() override {
-        registerInteractionScenes();
+        registerGame();
         w.setFixedFrameTime(kDt);
         w.random().seed(7);
     }
@@ -1136,7 +1140,7 @@ TEST_F(InteractionScenes, EveryToyLoadsWithItsBarAndVibrationOn) {
         EXPECT_TRUE(Home::isVibrate) << name;
         EXPECT_TRUE(cam()) << name;
     }
-    registerInteractionScenes(); // twice adds nothing
+    registerGame(); // twice adds nothing
     int springs = 0;
     for (const SceneDef& s : SceneList::all())
         springs += s.name == "SpringLever";

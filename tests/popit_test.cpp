@@ -6,7 +6,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
 #include "platform/services/services.h"
-#include "scenes/press/press_scenes.h"
+#include "scenes/catalogue.h"
 #include "toys/press/popit.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ class PopIt : public ::testing::Test {
     World w;
 
     void SetUp() override {
-        registerPressScenes();
+        registerGame();
         w.setFixedFrameTime(1.0f / 60.0f);
     }
     void load(const char* scene) {
@@ -145,22 +145,22 @@ std::vector<float> series(int step, int last) {
 // ---------------------------------------------------------------------------------------------------
 
 TEST_F(PopIt, EveryBoardCarriesTheBubblesItsCounterExpects) {
-    load(pressScenes::kColors);
+    load("PopItColors");
     for (auto& f : w.findComponent<popScene>()->popFront)
         EXPECT_EQ(f->childCount(), popScene::kTurnAt);
     for (auto& b : w.findComponent<popScene>()->popBack)
         EXPECT_EQ(b->childCount(), popScene::kTurnAt);
-    load(pressScenes::kButterfly);
+    load("PopItButterfly");
     EXPECT_EQ(butterflyFront(w)->childCount(), butterFlyScene::kTurnAt);
     EXPECT_EQ(w.findComponent<butterFlyScene>()->popBack->childCount(), butterFlyScene::kTurnAt);
-    load(pressScenes::kMulti);
+    load("PopItMulti");
     EXPECT_EQ(multiFront(w)->childCount(), pop_it::kTurnAt);
     EXPECT_EQ(w.findComponent<pop_it>()->back->childCount(), pop_it::kTurnAt);
-    load(pressScenes::kDimple);
+    load("SimpleDimple");
     EXPECT_EQ(dimpleFront(w)->childCount(), simpleDimple::kTurnAt);
     EXPECT_EQ(w.findComponent<simpleDimple>()->back->childCount(), simpleDimple::kTurnAt);
 
-    load(pressScenes::kDesigns);
+    load("PopIt");
     auto* toy = w.findComponent<popIt>();
     ASSERT_GE(toy->pop.size(), 4u);
     for (size_t i = 0; i < toy->pop.size(); ++i) {
@@ -170,11 +170,11 @@ TEST_F(PopIt, EveryBoardCarriesTheBubblesItsCounterExpects) {
             EXPECT_EQ(b->tag, "popit");
     }
     // The boards that filter by tag would be dead without it.
-    for (const char* scene : {pressScenes::kEndless, pressScenes::kFidget, pressScenes::kSpinner}) {
+    for (const char* scene : {"PopItEndless", "FidgetPop", "PopItSpinner"}) {
         load(scene);
-        Object* side = std::string(scene) == pressScenes::kEndless  ? endlessFront(w)
-                       : std::string(scene) == pressScenes::kFidget ? fidgetFront(w)
-                                                                    : spinnerBubbles(w);
+        Object* side = std::string(scene) == "PopItEndless" ? endlessFront(w)
+                       : std::string(scene) == "FidgetPop"  ? fidgetFront(w)
+                                                            : spinnerBubbles(w);
         ASSERT_GT(side->childCount(), 0) << scene;
         for (Object* b : side->children())
             EXPECT_EQ(b->tag, "popit") << scene;
@@ -193,13 +193,13 @@ TEST_F(PopIt, EachMemberPressesThroughItsWeightSeriesFromTheTouchFrame) {
     ASSERT_EQ(tens.back(), 109.0f);
     ASSERT_EQ(twenties, (std::vector<float>{20, 41, 62, 83, 104}));
     const SeriesCase cases[] = {
-        {pressScenes::kDesigns, designFront, tens, 1},
-        {pressScenes::kEndless, endlessFront, tens, 1},
-        {pressScenes::kFidget, fidgetFront, tens, 1},
-        {pressScenes::kSpinner, spinnerBubbles, tens, 1},
-        {pressScenes::kMulti, multiFront, tens, 2},
-        {pressScenes::kColors, colorsFront, twenties, 1},
-        {pressScenes::kButterfly, butterflyFront, twenties, 1},
+        {"PopIt", designFront, tens, 1},
+        {"PopItEndless", endlessFront, tens, 1},
+        {"FidgetPop", fidgetFront, tens, 1},
+        {"PopItSpinner", spinnerBubbles, tens, 1},
+        {"PopItMulti", multiFront, tens, 2},
+        {"PopItColors", colorsFront, twenties, 1},
+        {"PopItButterfly", butterflyFront, twenties, 1},
     };
     for (const SeriesCase& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -224,7 +224,7 @@ TEST_F(PopIt, EachMemberPressesThroughItsWeightSeriesFromTheTouchFrame) {
 }
 
 TEST_F(PopIt, ADimpleIsPushedByItsAnimationFromTheTouchFrame) {
-    load(pressScenes::kDimple);
+    load("SimpleDimple");
     Object* d = dimpleFront(w)->child(0);
     auto* anim = d->get<Animator>();
     touch(d);
@@ -239,7 +239,7 @@ TEST_F(PopIt, ADimpleIsPushedByItsAnimationFromTheTouchFrame) {
 }
 
 TEST_F(PopIt, ARestingFingerPressesOnceAndASlidingOnePressesEachBubbleItCrosses) {
-    load(pressScenes::kDesigns);
+    load("PopIt");
     auto* toy = w.findComponent<popIt>();
     Object* row = designFront(w);
 
@@ -272,10 +272,10 @@ TEST_F(PopIt, TagFilteringBoardsIgnoreOtherCollidersWhileTheMultiTouchOnesCountT
         Finder side;
         bool counts;
     };
-    const Case cases[] = {{pressScenes::kDesigns, designFront, false},
-                          {pressScenes::kEndless, endlessFront, false},
-                          {pressScenes::kFidget, fidgetFront, false},
-                          {pressScenes::kColors, colorsFront, true}};
+    const Case cases[] = {{"PopIt", designFront, false},
+                          {"PopItEndless", endlessFront, false},
+                          {"FidgetPop", fidgetFront, false},
+                          {"PopItColors", colorsFront, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         load(c.scene);
@@ -308,13 +308,13 @@ TEST_F(PopIt, SoundRestartsOnlyWhereTheMemberSaysAndEveryPressPulses) {
         const char* pulse;
     };
     const Case cases[] = {
-        {pressScenes::kDesigns, designFront, 1, "pulse 80 40"},
-        {pressScenes::kColors, colorsFront, 1, "pulse 80 40"},
-        {pressScenes::kEndless, endlessFront, 1, "pulse 80 40"},
-        {pressScenes::kFidget, fidgetFront, 1, "pulse 80 40"},
-        {pressScenes::kButterfly, butterflyFront, 2, "pulse 40 120"}, // both upper wings: "s1"
-        {pressScenes::kMulti, multiFront, 2, "pulse 20 40"},          // a random pop, restarted
-        {pressScenes::kDimple, dimpleFront, 2, "pulse 80 40"},
+        {"PopIt", designFront, 1, "pulse 80 40"},
+        {"PopItColors", colorsFront, 1, "pulse 80 40"},
+        {"PopItEndless", endlessFront, 1, "pulse 80 40"},
+        {"FidgetPop", fidgetFront, 1, "pulse 80 40"},
+        {"PopItButterfly", butterflyFront, 2, "pulse 40 120"}, // both upper wings: "s1"
+        {"PopItMulti", multiFront, 2, "pulse 20 40"},          // a random pop, restarted
+        {"SimpleDimple", dimpleFront, 2, "pulse 80 40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -328,7 +328,7 @@ TEST_F(PopIt, SoundRestartsOnlyWhereTheMemberSaysAndEveryPressPulses) {
 }
 
 TEST_F(PopIt, ButterflyBubblesSoundByTheirTag) {
-    load(pressScenes::kButterfly);
+    load("PopItButterfly");
     Object* side = butterflyFront(w);
     tap(side->child(0)); // "s1"
     tap(side->child(2)); // "s2"
@@ -349,7 +349,7 @@ struct TurnCase {
 
 TEST_F(PopIt, BoardsTurnAtExactlyTheirCountShowTheBackFirstAndReArm) {
     const TurnCase cases[] = {
-        {pressScenes::kDesigns,
+        {"PopIt",
          [](World& w) { return w.findComponent<popIt>()->pop[0].get(); },
          designFront,
          [](World& w) { return w.findComponent<popIt>()->back[0].get(); },
@@ -358,7 +358,7 @@ TEST_F(PopIt, BoardsTurnAtExactlyTheirCountShowTheBackFirstAndReArm) {
          {0, 0, 0},
          false,
          0.0f},
-        {pressScenes::kColors,
+        {"PopItColors",
          [](World& w) { return w.findComponent<popScene>()->Parents[0].get(); },
          colorsFront,
          [](World& w) { return w.findComponent<popScene>()->popBack[0].get(); },
@@ -367,7 +367,7 @@ TEST_F(PopIt, BoardsTurnAtExactlyTheirCountShowTheBackFirstAndReArm) {
          {0, 0, 0},
          true,
          0.5f},
-        {pressScenes::kButterfly,
+        {"PopItButterfly",
          [](World& w) { return w.findComponent<butterFlyScene>()->parentObj.get(); },
          butterflyFront,
          [](World& w) { return w.findComponent<butterFlyScene>()->popBack.get(); },
@@ -376,7 +376,7 @@ TEST_F(PopIt, BoardsTurnAtExactlyTheirCountShowTheBackFirstAndReArm) {
          {0, 180, 0},
          true,
          0.5f},
-        {pressScenes::kMulti,
+        {"PopItMulti",
          [](World& w) { return w.findComponent<pop_it>()->baseObj.get(); },
          multiFront,
          [](World& w) { return w.findComponent<pop_it>()->back.get(); },
@@ -417,7 +417,7 @@ TEST_F(PopIt, BoardsTurnAtExactlyTheirCountShowTheBackFirstAndReArm) {
         if (c.delay > 0.0f) {
             // The turning sound starts with the motion, half a second after the last press.
             const long turnAt = firstPlayFrame("/Turn");
-            if (std::string(c.scene) != pressScenes::kMulti && std::string(c.scene) != pressScenes::kDimple) {
+            if (std::string(c.scene) != "PopItMulti" && std::string(c.scene) != "SimpleDimple") {
                 EXPECT_GE(turnAt - pressFrame, 30);
                 EXPECT_LE(turnAt - pressFrame, 31);
             }
@@ -434,7 +434,7 @@ TEST_F(PopIt, BoardsTurnAtExactlyTheirCountShowTheBackFirstAndReArm) {
 }
 
 TEST_F(PopIt, ADesignChoiceReturnsToItsFrontAndRestoresTheNormalLook) {
-    load(pressScenes::kDesigns);
+    load("PopIt");
     auto* toy = w.findComponent<popIt>();
     Object* front1 = toy->front[0].get();
     Object* b = front1->child(0);
@@ -462,7 +462,7 @@ TEST_F(PopIt, ADesignChoiceReturnsToItsFrontAndRestoresTheNormalLook) {
 }
 
 TEST_F(PopIt, AChoiceMadeDuringATurnWinsOverTheTurn) {
-    load(pressScenes::kDesigns);
+    load("PopIt");
     auto* toy = w.findComponent<popIt>();
     tapAll(toy->front[0].get());
     ASSERT_TRUE(toy->turning());
@@ -480,7 +480,7 @@ TEST_F(PopIt, AChoiceMadeDuringATurnWinsOverTheTurn) {
     EXPECT_TRUE(allArmed(toy->front[0].get(), true));
     EXPECT_TRUE(allArmed(toy->back[0].get(), false));
 
-    load(pressScenes::kColors);
+    load("PopItColors");
     auto* colors = w.findComponent<popScene>();
     tapAll(colorsFront(w));
     colors->select_color(2); // inside the half second before the turn moves
@@ -499,8 +499,7 @@ TEST_F(PopIt, AutoReleasingBubblesRestThenRiseThenReArm) {
         Finder side;
         bool restoresLook;
     };
-    for (const Case& c :
-         {Case{pressScenes::kEndless, endlessFront, true}, Case{pressScenes::kFidget, fidgetFront, false}}) {
+    for (const Case& c : {Case{"PopItEndless", endlessFront, true}, Case{"FidgetPop", fidgetFront, false}}) {
         SCOPED_TRACE(c.scene);
         load(c.scene);
         Object* b = c.side(w)->child(0);
@@ -550,7 +549,7 @@ class PopItSpinner : public PopIt {
     Rigidbody* body() { return toy->obj[toy->val - 1]->get<Rigidbody>(); }
     void SetUp() override {
         PopIt::SetUp();
-        load(pressScenes::kSpinner);
+        load("PopItSpinner");
         toy = w.findComponent<fidgetPopIt>();
     }
     void swipe(Vec2 from, Vec2 to) {

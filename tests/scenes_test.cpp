@@ -3,7 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/store/prefs.h"
 #include "platform/window/window.h"
-#include "scenes/scene_list.h"
+#include "scenes/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>

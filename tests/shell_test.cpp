@@ -8,10 +8,10 @@
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
-#include "scenes/scene_list.h"
+#include "scenes/catalogue.h"
+#include "scenes/common/toy_bar.h"
+#include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
-#include "scenes/shell/toy_bar.h"
-#include "scenes/shell/ui_kit.h"
 #include "shell/ads.h"
 #include "shell/home.h"
 #include "shell/navigation.h"
@@ -48,7 +48,8 @@ void resetShellStatics() {
 std::string firstToy() {
     static std::string found;
     if (!found.empty()) return found;
-    for (const std::string& toy : toyScenes()) {
+    for (const ToyEntry* t : listedToys()) {
+        const std::string toy = t->scene;
         World probe;
         if (probe.loadSceneNow(toy) && probe.findComponent<Home>()) return found = toy;
     }
@@ -276,13 +277,22 @@ TEST_F(Shell, SelectionListsEveryToyOfTheBuildWithAWorkingVolumeSlider) {
     w.setFixedFrameTime(kDt);
     ASSERT_TRUE(w.loadSceneNow("Selection"));
     frames(w, 2);
-    const auto toys = toyScenes();
+    const auto toys = listedToys();
     ASSERT_FALSE(toys.empty());
-    for (const std::string& toy : toys) {
-        SCOPED_TRACE(toy);
-        Button* b = findButton(w, toy);
+    // One card per listed toy, in the catalogue's order, titled as the catalogue says.
+    Object* container = w.find("Container");
+    std::vector<std::string> cards;
+    for (int i = 0; i < container->childCount(); ++i)
+        if (Object* c = container->child(i); c->get<Button>()) cards.push_back(c->name);
+    std::vector<std::string> expected;
+    for (const ToyEntry* t : toys)
+        expected.push_back(t->scene);
+    EXPECT_EQ(cards, expected);
+    for (const ToyEntry* toy : toys) {
+        SCOPED_TRACE(toy->scene);
+        Button* b = findButton(w, toy->scene);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->object()->findChild("Label/Text")->get<Text>()->text, shellui::displayName(toy));
+        EXPECT_EQ(b->object()->findChild("Label/Text")->get<Text>()->text, toy->title);
     }
     EXPECT_EQ(findButton(w, kMainMenuScene), nullptr);
 
@@ -292,18 +302,6 @@ TEST_F(Shell, SelectionListsEveryToyOfTheBuildWithAWorkingVolumeSlider) {
     EXPECT_FLOAT_EQ(source->volume(), 0.2f);
     volume->get<Slider>()->setValue(1.0f);
     EXPECT_FLOAT_EQ(source->volume(), 1.0f);
-}
-
-TEST(ShellNames, DisplayNames) {
-    struct Case {
-        const char* scene;
-        const char* shown;
-    } cases[] = {{"PopIt", "Pop It"},
-                 {"bubble_wrap", "Bubble Wrap"},
-                 {"Sandbox", "Sandbox"},
-                 {"Piano2Keys", "Piano2 Keys"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(shellui::displayName(c.scene), c.shown);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -607,8 +605,8 @@ TEST_F(Shell, RewardedLockHidesOnceWatched) {
 }
 
 TEST_F(Shell, LockedToyTakesNoTouchUntilItsRewardIsStored) {
-    const std::string locked = rewardedToy();
-    if (locked.empty()) GTEST_SKIP() << "the build has a single toy, which stays open";
+    ASSERT_NE(rewardedToy(), nullptr);
+    const std::string locked = rewardedToy()->scene;
     auto tapLockedCard = [&](World& w) {
         Ui& ui = w.system<Ui>();
         ui.layout();

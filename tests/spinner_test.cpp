@@ -5,9 +5,9 @@
 #include "platform/render/components.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
-#include "scenes/spinner/spinner_scenes.h"
-#include "spinner/shop.h"
-#include "spinner/spinner.h"
+#include "scenes/catalogue.h"
+#include "toys/kit/shop.h"
+#include "toys/kit/spinner.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ struct SpinnerScene : ::testing::Test {
     void SetUp() override {
         resetPrefsInMemory();
         clearShopStatics();
-        registerSpinnerScenes();
+        registerGame();
         w.setFixedFrameTime(kDt);
     }
     void TearDown() override { clearShopStatics(); }

@@ -142,8 +142,8 @@ MeshRef bubbleMesh(float radius, float height) {
 // colours and materials
 
 Color rainbow(int i) {
-    static constexpr Color kBands[] = {colors::red,   colors::orange, colors::yellow,
-                                       colors::green, colors::blue,   colors::purple};
+    static constexpr Color kBands[] = {palette::red,   palette::tangerine, palette::yellow,
+                                       palette::green, palette::blue,      palette::purple};
     return kBands[((i % 6) + 6) % 6];
 }
 
@@ -483,35 +483,6 @@ ClipRef flipSound() {
     }
     Clips::add(kName, clip);
     return clip;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// scene pieces
-
-Object* camera(World& w, Vec3 position, Vec3 euler, Color background, float fov) {
-    Object* cam = w.create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->setPosition(position);
-    cam->setLocalEulerAngles(euler);
-    auto* c = cam->add<Camera>();
-    c->background = background;
-    c->fieldOfView = fov;
-    return cam;
-}
-
-void lights(World& w, bool lookingDown) {
-    Object* key = w.create("Key Light");
-    // Shining down and to the right, away from the player for a standing board, towards them for a lying one.
-    key->setLocalEulerAngles(lookingDown ? Vec3(58.0f, 150.0f, 0.0f) : Vec3(52.0f, 30.0f, 0.0f));
-    auto* k = key->add<Light>();
-    k->color = {1.0f, 0.97f, 0.92f, 1.0f};
-    k->intensity = 1.05f;
-    Object* fill = w.create("Fill Light");
-    fill->setLocalEulerAngles({20.0f, -140.0f, 0.0f});
-    auto* f = fill->add<Light>();
-    f->color = {0.80f, 0.86f, 1.0f, 1.0f};
-    f->intensity = 0.35f;
-    f->shadows = false;
 }
 
 } // namespace fb::silicone

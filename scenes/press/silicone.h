@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
+#include "scenes/common/palette.h"
 
 #include <string>
 #include <vector>
@@ -17,18 +18,6 @@
 namespace fb::silicone {
 
 // [SECTION] colours and materials
-namespace colors {
-inline constexpr Color red{0.94f, 0.12f, 0.20f, 1.0f};
-inline constexpr Color orange{1.00f, 0.52f, 0.12f, 1.0f};
-inline constexpr Color yellow{1.00f, 0.86f, 0.16f, 1.0f};
-inline constexpr Color green{0.30f, 0.85f, 0.38f, 1.0f};
-inline constexpr Color teal{0.10f, 0.80f, 0.78f, 1.0f};
-inline constexpr Color blue{0.22f, 0.52f, 1.00f, 1.0f};
-inline constexpr Color purple{0.62f, 0.34f, 0.98f, 1.0f};
-inline constexpr Color pink{1.00f, 0.42f, 0.72f, 1.0f};
-inline constexpr Color cream{0.99f, 0.96f, 0.90f, 1.0f};
-inline constexpr Color charcoal{0.20f, 0.20f, 0.24f, 1.0f};
-} // namespace colors
 
 // Red, orange, yellow, green, blue, purple, cycling.
 Color rainbow(int i);
@@ -100,12 +89,5 @@ Board board(World& w, Object* parent, const BoardDef& def);
 // [SECTION] sounds
 // A board flipping over: a soft swish of air and the thup of silicone landing (clip "press/flip").
 ClipRef flipSound();
-
-// [SECTION] scene pieces
-// A perspective main camera at `position` turned by Euler `euler`, with a soft background.
-Object* camera(World& w, Vec3 position, Vec3 euler, Color background, float fov = 50.0f);
-// A warm key light from the upper left of the screen and a cool fill; `lookingDown` for a camera above a
-// board lying on the table, otherwise for one facing a standing board.
-void lights(World& w, bool lookingDown = false);
 
 } // namespace fb::silicone

@@ -1,6 +1,6 @@
 #include "platform/tween/tween.h"
+#include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
-#include "scenes/shell/ui_kit.h"
 #include "shell/navigation.h"
 
 namespace fb {

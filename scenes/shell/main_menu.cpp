@@ -3,8 +3,8 @@
 #include "platform/core/camera.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
+#include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
-#include "scenes/shell/ui_kit.h"
 #include "shell/ads.h"
 #include "shell/navigation.h"
 

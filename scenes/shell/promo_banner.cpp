@@ -1,7 +1,7 @@
 // The cross-promotion banner: a different picture of another toy of the collection at every start of its
 // scene, opening that toy's page when tapped anywhere on the banner.
+#include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
-#include "scenes/shell/ui_kit.h"
 #include "shell/ads.h"
 
 namespace fb {

@@ -6,8 +6,9 @@
 // to the remembered position lands where the player left.
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
+#include "scenes/catalogue.h"
+#include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
-#include "scenes/shell/ui_kit.h"
 #include "shell/ads.h"
 #include "shell/navigation.h"
 #include "shell/volume.h"
@@ -29,7 +30,8 @@ constexpr float kTopPad = 30.0f;
 // Tall enough that both -4952 and 0 are inside the list on any screen.
 constexpr float kMinContentHeight = -selectionScene::kFirstVisitY + 1920.0f;
 
-void toyCard(World& w, Object* container, const std::string& scene, int index, selectionScene* sel) {
+void toyCard(World& w, Object* container, const ToyEntry& toy, int index, selectionScene* sel) {
+    const std::string scene = toy.scene;
     const int col = index % 2, row = index / 2;
     Object* card = element(w, scene, container, {0.5f, 1.0f},
                            {col == 0 ? -255.0f : 255.0f, -(kTopPad + row * kRowPitch)},
@@ -44,13 +46,13 @@ void toyCard(World& w, Object* container, const std::string& scene, int index, s
     image(icon, Color(1.0f, 1.0f, 1.0f, 0.85f), "circle")->raycastTarget = false;
     Object* dot = element(w, "Dot", icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
     image(dot, cardColor(index + 3), "circle", true)->raycastTarget = false;
-    const std::string name = displayName(scene);
+    const std::string name = toy.title;
     label(w, dot, "Initial", name.substr(0, 1), 96.0f, palette::paper)->outline = true;
 
     Object* caption = element(w, "Label", card, {0.5f, 0.0f}, {0.0f, 40.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
     label(w, caption, "Text", name, 54.0f, palette::ink);
 
-    if (scene == rewardedToy()) {
+    if (toy.reach == Reach::Rewarded) {
         Object* lockObj = filler(w, "Lock", card);
         image(lockObj, withAlpha(palette::night, 0.9f), "rounded")->cornerRadius = 56.0f;
         auto* lock = lockObj->add<RewardedVideoAdsSingle>();
@@ -121,7 +123,7 @@ void buildSelection(World& w) {
     image(view, Color(1.0f, 1.0f, 1.0f, 0.0f), "");
     auto* scroll = view->add<ScrollRect>();
 
-    const std::vector<std::string> toys = toyScenes();
+    const std::vector<const ToyEntry*> toys = listedToys();
     const int rows = (static_cast<int>(toys.size()) + 1) / 2;
     const float gridHeight = kTopPad + rows * kRowPitch + 40.0f;
     // Where the view rests at local y 0: the padding below a short list gets a friendly note.
@@ -144,7 +146,7 @@ void buildSelection(World& w) {
         image(b, c, "circle")->raycastTarget = false;
     }
     for (int i = 0; i < static_cast<int>(toys.size()); ++i)
-        toyCard(w, container, toys[static_cast<size_t>(i)], i, sel);
+        toyCard(w, container, *toys[static_cast<size_t>(i)], i, sel);
     Object* note = element(w, "ComingSoon", container, {0.5f, 1.0f}, {0.0f, -footerY}, {900.0f, 200.0f});
     label(w, note, "Text", "More toys are on the way!", 64.0f, withAlpha(palette::ink, 0.55f));
 

@@ -16,11 +16,6 @@ void buildSelection(World& w);
 void buildLoadingOverlay(Object& root);
 void registerLoadingOverlay();
 
-// The toys of the build: every scene after the menus, in build order.
-std::vector<std::string> toyScenes();
-// The toy button that carries the rewarded lock: the last toy, when there are at least two (so one always
-// opens). Empty for none.
-std::string rewardedToy();
 // The promotional pictures and their links, in the same order.
 struct Promo {
     std::string sprite;

@@ -11,7 +11,7 @@
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 
-#include "scenes/scene_list.h"
+#include "scenes/catalogue.h"
 #include <SDL.h>
 
 #include <charconv>

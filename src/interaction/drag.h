@@ -4,8 +4,6 @@
 // [SECTION] rails: a rail is a list of rules applied to the handle's own local position
 // [SECTION] DragCycle: the one per-frame drag cycle every handle shares
 // [SECTION] the rail handles: drag_knife, drag_blade, drag_blade2, drag_key, drag_1, drag_ball, drag_ball2
-// [SECTION] drag_f1: the spring-back lever
-// [SECTION] springDistance: compressing the spring
 // [SECTION] dragBtn: the pointer-callback variant
 //
 // Toys switch dragging on and off by attaching a handle at run time or removing it.
@@ -23,10 +21,10 @@ namespace fb {
 class AudioSource;
 struct RayHit;
 
-// The padlock's flag: drag_key raises it when the key reaches its inner stop; the padlock reads and clears
-// it. The padlock's lockScene derives from this so both sides say lockScene::insertkey.
+// The padlock's flag, shared for the scene: drag_key raises it when the key reaches its inner stop; the
+// padlock reads and clears it (world().sceneState<lockSceneFlags>()).
 struct lockSceneFlags {
-    static inline bool insertkey = false;
+    bool insertkey = false;
 };
 
 // [SECTION] rails
@@ -144,47 +142,6 @@ class drag_ball : public RailDrag {
 class drag_ball2 : public RailDrag {
   public:
     drag_ball2() : RailDrag(rails::ball2) {}
-};
-
-// [SECTION] drag_f1
-class drag_f1 : public DragCycle {
-  public:
-    Vec3 old_pos{0.0f}; // rest position in the parent's frame
-    float Gx = 0.0f;    // lower x bound, and the x it snaps to on leaving its box
-    float Lx = 0.0f;
-    float Gy = 0.0f;
-    float Ly = 0.0f;
-
-  protected:
-    void pressed() override;
-    void released() override;
-    void dragged() override;
-
-  private:
-    Tween bounce_;
-};
-
-// The lever box on a local position (x and y; z untouched).
-Vec3 leverBox(Vec3 p, float Gx, float Lx, float Gy, float Ly);
-
-// [SECTION] springDistance
-class springDistance : public DragCycle {
-  public:
-    static constexpr float kTop = 14.136f;
-    // Spring deformation weight, totalDistance x 16.
-    static inline float dist = 0.0f;
-    // Shifted sideways with the compression; its movement starts the spring sound.
-    Ref<Object> moveObj;
-
-    float distance() const { return totalDistance; }
-
-  protected:
-    void start() override;
-    void dragged() override;
-
-  private:
-    Vec3 lastPosition{0.0f, kTop, 0.0f};
-    float totalDistance = 0.0f;
 };
 
 // [SECTION] dragBtn

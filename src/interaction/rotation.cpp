@@ -6,8 +6,6 @@
 #include "platform/core/world.h"
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
-#include "shell/home.h"
-#include "shell/vibration.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,14 +14,15 @@ namespace fb {
 
 namespace {
 constexpr Vec3 kDown{0.0f, -1.0f, 0.0f};
+} // namespace
 
 void playUnlessPlaying(AudioSource* s) {
     if (s && !s->isPlaying()) s->play();
 }
+
 void stop(AudioSource* s) {
     if (s) s->stop();
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // the movement proxy and its sound
@@ -117,13 +116,11 @@ void dragRotation::onPointerDrag() {
 // ---------------------------------------------------------------------------------------------------
 // dial followers
 
-namespace {
 float dialAngle(const Ref<Object>& o) {
     Object* d = o.get();
     auto* dial = d ? d->get<SelectableDial>() : nullptr;
     return dial ? dial->angle() : 0.0f;
 }
-} // namespace
 
 void playRotateSound::onPointerDrag() {
     objPos = dialAngle(rotateObj);
@@ -134,23 +131,6 @@ void playRotateSound::onPointerDrag() {
 
 void playRotateSound::stopS() {
     stop(rotateS.get());
-}
-
-void chakiScript::onPointerDrag() {
-    objPos = dialAngle(rotateObj);
-    Object* m = moveObj.get();
-    if (m) m->setLocalPosition({objPos, 0.0f, 0.0f});
-    if (proxySound(m, chakiS.get())) {
-        if (Home::isVibrate) VibrationManager::Instance().ContinueVibration(0.15f, 0.15f, 1.0f);
-    } else {
-        VibrationManager::Instance().StopContinueVibration();
-    }
-}
-
-void chakiScript::update() {
-    if (!world().input().pointerUp()) return;
-    stop(chakiS.get());
-    VibrationManager::Instance().StopContinueVibration();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -188,96 +168,6 @@ void TorqueRing::update() {
         obj = hit->object;
         if (Object* d = directions.get()) d->setActive(true);
     }
-}
-
-namespace {
-// A hum that sounds while the ring turns at all, its pitch following the spin.
-void humWhileTurning(AudioSource* s, float omega) {
-    if (omega > 0.0f) {
-        if (s) {
-            s->setPitch(omega / 5.0f);
-            playUnlessPlaying(s);
-        }
-    } else {
-        stop(s);
-    }
-}
-} // namespace
-
-void rotate_ring::sound(float omega) {
-    humWhileTurning(ringS.get(), omega);
-}
-
-void rollerRotate::sound(float omega) {
-    AudioSource* s = ringS.get();
-    if (omega > 0.1f) {
-        if (!s) return;
-        const float pitch = omega / 5.0f;
-        s->setPitch(pitch);
-        // Exactly 0.8 keeps the volume it had.
-        if (pitch < 0.8f) s->setVolume(0.5f);
-        if (pitch > 0.8f) s->setVolume(1.0f);
-        playUnlessPlaying(s);
-    } else {
-        stop(s);
-    }
-}
-
-void ringColor::AddRotation() {
-    torque(obj.get(), {0.0f, 0.0f, -speed});
-    // The inner rings are dragged along; a list shorter than two has nothing to drag.
-    if (ring.size() >= 2) {
-        torque(ring[1].get(), {20.0f - speed, 0.0f, 0.0f});
-        torque(ring[0].get(), {0.0f, 0.0f, 15.0f - speed});
-    }
-}
-
-void ringColor::SubractRotation() {
-    torque(obj.get(), {0.0f, 0.0f, speed});
-    if (ring.size() >= 2) {
-        torque(ring[1].get(), {speed - 20.0f, 0.0f, 0.0f});
-        torque(ring[0].get(), {0.0f, 0.0f, speed - 15.0f});
-    }
-}
-
-void ringColor::sound(float omega) {
-    humWhileTurning(rotateS.get(), omega);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// gear train
-
-void gearScript::start() {
-    if (!myCam) myCam = world().mainCamera();
-}
-
-void gearScript::update() {
-    Camera* cam = myCam.get();
-    if (!cam) return;
-    Input& in = world().input();
-    const Vec2 p = in.pointerPosition();
-    if (in.pointerDown()) {
-        screenPos = cam->worldToScreen(object()->position());
-        const Vec3 r = object()->right();
-        angleOffset = (std::atan2(r.y, r.x) - std::atan2(p.y - screenPos.y, p.x - screenPos.x)) * kRad2Deg;
-    }
-    if (in.pointerHeld()) {
-        const float a = std::atan2(p.y - screenPos.y, p.x - screenPos.x) * kRad2Deg;
-        object()->setEulerAngles({0.0f, 0.0f, a + angleOffset});
-        if (Object* g = obj3.get()) g->setEulerAngles({0.0f, 0.0f, a + angleOffset});
-        if (Object* g = obj2.get()) g->setEulerAngles({0.0f, 0.0f, angleOffset - a});
-        if (Object* g = obj4.get()) g->setEulerAngles({0.0f, 0.0f, angleOffset - a});
-        if (Object* m = moveObj.get()) {
-            m->setLocalPosition({p.x - screenPos.x, p.y - screenPos.y, -screenPos.z});
-            // The mark is set again at once: the sound restarts whenever it ends while the pointer is held.
-            if (m->hasChanged) {
-                playUnlessPlaying(m->get<AudioSource>());
-                m->hasChanged = true;
-            }
-        }
-    }
-    if (in.pointerUp())
-        if (Object* m = moveObj.get()) stop(m->get<AudioSource>());
 }
 
 // ---------------------------------------------------------------------------------------------------

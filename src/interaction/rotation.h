@@ -2,9 +2,11 @@
 //
 // [SECTION] the movement proxy and its sound
 // [SECTION] drag-to-turn: ringRotate, ringRotate2, pipeRotate, cubeRing1, ballRotate, ballRotate2,
-// dragRotation [SECTION] dial followers: playRotateSound, chakiScript [SECTION] torque rings: rotate_ring,
-// rollerRotate, ringColor [SECTION] gear train: gearScript [SECTION] sound hooks: rotateScript [SECTION]
-// swipe detectors: dragrotaion, SwipeScript
+//           dragRotation
+// [SECTION] dial followers: playRotateSound
+// [SECTION] torque rings: TorqueRing, the base of the ring and roller toys (toys/kit/rings.h)
+// [SECTION] sound hooks: rotateScript
+// [SECTION] swipe detectors: dragrotaion, SwipeScript
 //
 // The drag-to-turn behaviours read the pointer-movement axes "Mouse X" and "Mouse Y" on each drag frame of
 // their own collider; angles are degrees about the object's own axes unless said otherwise.
@@ -20,6 +22,9 @@ class Camera;
 class Rigidbody;
 
 // [SECTION] the movement proxy and its sound
+// A sound that plays while it is not already playing; a stop that tolerates no source.
+void playUnlessPlaying(AudioSource* s);
+void stop(AudioSource* s);
 // The proxy's changed mark gates the sound: set, the sound plays unless it is playing and the mark is
 // cleared; not set, the sound stops. Returns whether the mark was set. Either may be missing.
 bool proxySound(Object* proxy, AudioSource* sound);
@@ -95,6 +100,9 @@ class dragRotation : public Behaviour {
 };
 
 // [SECTION] dial followers: the selectable dial on rotateObj drives the proxy and the sound.
+// The angle of the selectable dial on `o`; 0 when there is none.
+float dialAngle(const Ref<Object>& o);
+
 class playRotateSound : public Behaviour {
   public:
     Ref<Object> rotateObj;
@@ -104,20 +112,6 @@ class playRotateSound : public Behaviour {
 
   protected:
     void onPointerDrag() override;
-
-  private:
-    float objPos = 0.0f;
-};
-
-class chakiScript : public Behaviour {
-  public:
-    Ref<Object> rotateObj;
-    Ref<Object> moveObj;
-    Ref<AudioSource> chakiS;
-
-  protected:
-    void onPointerDrag() override;
-    void update() override;
 
   private:
     float objPos = 0.0f;
@@ -142,49 +136,6 @@ class TorqueRing : public Behaviour {
     virtual void sound(float omega) = 0;
     void torque(Object* o, Vec3 t);
     Rigidbody* body() const;
-};
-
-class rotate_ring : public TorqueRing {
-  public:
-    Ref<AudioSource> ringS;
-
-  protected:
-    void sound(float omega) override;
-};
-
-class rollerRotate : public TorqueRing {
-  public:
-    Ref<AudioSource> ringS;
-
-  protected:
-    void sound(float omega) override;
-};
-
-class ringColor : public TorqueRing {
-  public:
-    Ref<AudioSource> rotateS;
-    void AddRotation() override;
-    void SubractRotation() override;
-
-  protected:
-    void sound(float omega) override;
-};
-
-// [SECTION] gear train
-class gearScript : public Behaviour {
-  public:
-    Ref<Object> obj2, obj3, obj4; // the other gears; 2 and 4 turn the other way
-    Ref<Object> moveObj;          // proxy carrying the gear sound
-    Ref<Camera> myCam;
-    float offset() const { return angleOffset; }
-
-  protected:
-    void start() override;
-    void update() override;
-
-  private:
-    Vec3 screenPos{0.0f};
-    float angleOffset = 0.0f;
 };
 
 // [SECTION] sound hooks, bound to UI controls or animation events

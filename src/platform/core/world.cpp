@@ -547,6 +547,7 @@ void World::doLoadScene(int index) {
         calls_.end());
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->sceneChanged();
+    sceneStates_.clear();
 
     activeSceneIndex_ = index;
     activeSceneName_ = SceneList::all()[index].name;

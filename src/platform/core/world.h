@@ -163,6 +163,13 @@ class World {
     // A ray from the main camera through a screen point.
     std::optional<RayHit> pick(Vec2 screen, float maxDistance = INFINITY) const;
 
+    // [SECTION] shared state: what behaviours share, with a lifetime that is stated, never a static.
+    // sceneState<T>() is made on first use and dropped when the next scene loads (a reload included):
+    // counters and flags two behaviours of one toy share. lasting<T>() is made on first use and kept for the
+    // world's whole life (the run of the game): values meant to outlive a scene.
+    template <class T> T& sceneState() { return stateIn<T>(sceneStates_); }
+    template <class T> T& lasting() { return stateIn<T>(lastingStates_); }
+
     // [SECTION] subsystems: made on first use, in a fixed order of creation.
     template <class T> T& system();
     template <class T> T* findSystem() const;
@@ -242,6 +249,13 @@ class World {
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<Subsystem>> systems_;
     std::unordered_map<std::type_index, Subsystem*> systemIndex_;
+    using StateMap = std::unordered_map<std::type_index, std::shared_ptr<void>>;
+    StateMap sceneStates_, lastingStates_;
+    template <class T> static T& stateIn(StateMap& m) {
+        std::shared_ptr<void>& slot = m[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
     Raycaster* raycaster_ = nullptr;
     Ref<Behaviour> running_;
     std::vector<Ref<Behaviour>> deliverScratch_;

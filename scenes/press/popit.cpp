@@ -1,4 +1,4 @@
-#include "scenes/press/press_scenes.h"
+#include "platform/audio/clip.h"
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
@@ -6,8 +6,9 @@
 #include "platform/render/particles.h"
 #include "platform/ui/ui.h"
 #include "scenes/press/silicone.h"
-#include "scenes/shell/toy_bar.h"
-#include "scenes/shell/ui_kit.h"
+#include "scenes/common/stage.h"
+#include "scenes/common/toy_bar.h"
+#include "scenes/common/ui_kit.h"
 #include "toys/press/popit.h"
 
 #include <cmath>
@@ -23,17 +24,6 @@ namespace {
 
 constexpr Color kBackdrop{0.95f, 0.93f, 1.0f, 1.0f};
 constexpr Color kTableTop{0.93f, 0.97f, 1.0f, 1.0f};
-
-AudioSource* sound(World& w, Object* parent, const std::string& name, ClipRef clip, float volume = 1.0f) {
-    Object* o = w.create(name, parent);
-    auto* s = o->add<AudioSource>(std::move(clip));
-    s->setVolume(volume);
-    return s;
-}
-
-AudioSource* sound(World& w, Object* parent, const std::string& name, const char* clip, float volume = 1.0f) {
-    return sound(w, parent, name, Clips::get(clip), volume);
-}
 
 // A few bright sparks where the finger popped a bubble.
 Prefab sparkle(Color color) {
@@ -118,7 +108,7 @@ struct Design {
 std::vector<Design> designs() {
     std::vector<Design> out;
     {
-        Design d{"Rainbow", "square", colors::red, roundedRect({4.7f, 4.7f}, 0.55f),
+        Design d{"Rainbow", "square", palette::red, roundedRect({4.7f, 4.7f}, 0.55f),
                  {},        {},       {},          "pop/soft/1"};
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 6; ++c) {
@@ -131,13 +121,13 @@ std::vector<Design> designs() {
         out.push_back(std::move(d));
     }
     {
-        Design d{"Round", "circle", colors::teal, circle(2.45f), {}, {}, {colors::teal}, "pop/soft/2"};
+        Design d{"Round", "circle", palette::teal, circle(2.45f), {}, {}, {palette::teal}, "pop/soft/2"};
         d.bubbles = hexFill(d.outline, 0.74f, 0.42f);
         d.looks.assign(d.bubbles.size(), 0);
         out.push_back(std::move(d));
     }
     {
-        Design d{"Heart",     "heart", colors::pink, heart(5.2f, 64), {}, {}, {colors::pink, colors::red},
+        Design d{"Heart",     "heart", palette::rose, heart(5.2f, 64), {}, {}, {palette::rose, palette::red},
                  "pop/soft/3"};
         d.bubbles = hexFill(d.outline, 0.74f, 0.40f);
         const std::vector<int> rows = rowsOf(d.bubbles, 0.74f * 0.8660254f);
@@ -147,7 +137,7 @@ std::vector<Design> designs() {
     }
     {
         Design d{
-            "Star",      "star", colors::yellow, star(2.75f, 1.3f), {}, {}, {colors::yellow, colors::orange},
+            "Star",      "star", palette::yellow, star(2.75f, 1.3f), {}, {}, {palette::yellow, palette::tangerine},
             "pop/soft/4"};
         d.bubbles.push_back({0.0f, 0.0f});
         d.looks.push_back(1);
@@ -163,9 +153,10 @@ std::vector<Design> designs() {
     return out;
 }
 
-void buildDesigns(World& w) {
-    camera(w, {0.0f, 1.2f, -10.5f}, {6.5f, 0.0f, 0.0f}, kBackdrop);
-    lights(w);
+} // namespace
+
+void buildPopIt(World& w) {
+    stage(w, {.camera = {0.0f, 1.2f, -10.5f}, .cameraEuler = {6.5f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
 
     Object* game = w.create("PopIt");
     auto* toy = game->add<popIt>();
@@ -184,7 +175,7 @@ void buildDesigns(World& w) {
         def.name = "Board";
         def.outline = d.outline;
         def.slabLook = material(std::string(d.name) + " slab",
-                                d.name == std::string("Rainbow") ? colors::cream : d.color);
+                                d.name == std::string("Rainbow") ? palette::cream : d.color);
         def.bubbles = d.bubbles;
         for (size_t k = 0; k < d.palette.size(); ++k)
             def.looks.push_back(lookOf(std::string(d.name) + " bubble " + std::to_string(k), d.palette[k],
@@ -196,7 +187,7 @@ void buildDesigns(World& w) {
         toy->pop.emplace_back(root);
         toy->front.emplace_back(b.front);
         toy->back.emplace_back(b.back);
-        toy->pops.emplace_back(sound(w, sounds, std::string("Pop ") + d.name, d.pop));
+        toy->pops.emplace_back(soundChild(w, sounds, std::string("Pop ") + d.name, d.pop));
         root->setActive(i == 0);
         faces.push_back(d.color);
         icons.push_back(d.icon);
@@ -207,6 +198,8 @@ void buildDesigns(World& w) {
     });
     addToyBar(w);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // The colours board: one 14-bubble board per colour, lying on the table.
@@ -225,24 +218,25 @@ std::vector<Vec2> fourteen(float spacing) {
 
 // Looking down at a board on the table, a little from the player's side.
 void tableView(World& w) {
-    camera(w, {0.0f, 9.6f, -3.3f}, {71.0f, 0.0f, 0.0f}, kTableTop);
-    lights(w, true);
+    stage(w, {.camera = {0.0f, 9.6f, -3.3f}, .cameraEuler = {71.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kTableTop, .rig = LightRig::LyingDown});
 }
 
-void buildColors(World& w) {
+} // namespace
+
+void buildPopItColors(World& w) {
     tableView(w);
     // The detector updates before the controller, so a 14th press turns the board in its own frame.
     Object* touches = w.create("Touches");
     auto* hits = touches->add<hitPop>();
-    hits->pops = sound(w, touches, "Pop", "pop/soft/3");
+    hits->pops = soundChild(w, touches, "Pop", "pop/soft/3");
     hits->part1 = sparkle({1.0f, 1.0f, 1.0f, 0.9f});
 
     Object* game = w.create("PopScene");
     auto* toy = game->add<popScene>();
-    toy->moveS = sound(w, game, "Turn", flipSound(), 0.8f);
+    toy->moveS = soundChild(w, game, "Turn", flipSound(), 0.8f);
 
-    const std::vector<Color> palette{colors::red,   colors::orange, colors::yellow,
-                                     colors::green, colors::blue,   colors::purple};
+    const std::vector<Color> palette{palette::red,   palette::tangerine, palette::yellow,
+                                     palette::green, palette::blue,   palette::purple};
     const char* names[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
     const Outline outline = roundedRect({4.0f, 3.5f}, 0.9f);
     const MeshRef slabMesh = slab(outline, 0.3f);
@@ -268,21 +262,25 @@ void buildColors(World& w) {
     addToyBar(w);
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------------
 // The butterfly board: five bubbles a side, each wing pair and the body with a voice of its own.
 
-void buildButterfly(World& w) {
+} // namespace
+
+void buildPopItButterfly(World& w) {
     tableView(w);
     Object* touches = w.create("Touches");
     auto* hits = touches->add<hitButterfly>();
-    hits->s1 = sound(w, touches, "Wing", "pop/soft/2");
-    hits->s2 = sound(w, touches, "Tail", "pop/hard/1");
-    hits->s3 = sound(w, touches, "Body", "pop/bubble/1");
+    hits->s1 = soundChild(w, touches, "Wing", "pop/soft/2");
+    hits->s2 = soundChild(w, touches, "Tail", "pop/hard/1");
+    hits->s3 = soundChild(w, touches, "Body", "pop/bubble/1");
     hits->part1 = sparkle({1.0f, 0.95f, 0.6f, 0.9f});
 
     Object* game = w.create("ButterflyScene");
     auto* toy = game->add<butterFlyScene>();
-    toy->moveS = sound(w, game, "Turn", flipSound(), 0.8f);
+    toy->moveS = soundChild(w, game, "Turn", flipSound(), 0.8f);
 
     // The board rests half a turn about the vertical; the butterfly inside is turned back so it reads
     // upright.
@@ -293,17 +291,17 @@ void buildButterfly(World& w) {
     def.name = "Board";
     def.outline = butterfly(width, 96);
     def.thickness = 0.3f;
-    def.slabLook = material("Butterfly slab", colors::purple);
+    def.slabLook = material("Butterfly slab", palette::purple);
     def.bubbles = {{0.27f * width, 0.14f * width},
                    {-0.27f * width, 0.14f * width},
                    {0.19f * width, -0.19f * width},
                    {-0.19f * width, -0.19f * width},
                    {0.0f, 0.0f}};
-    BubbleLook wing = lookOf("Wing bubble", colors::pink, 0.42f, 0.28f, false);
+    BubbleLook wing = lookOf("Wing bubble", palette::rose, 0.42f, 0.28f, false);
     wing.tag = "s1";
-    BubbleLook tail = lookOf("Tail bubble", colors::teal, 0.38f, 0.26f, false);
+    BubbleLook tail = lookOf("Tail bubble", palette::teal, 0.38f, 0.26f, false);
     tail.tag = "s2";
-    BubbleLook body = lookOf("Body bubble", colors::yellow, 0.34f, 0.24f, false);
+    BubbleLook body = lookOf("Body bubble", palette::yellow, 0.34f, 0.24f, false);
     body.tag = "s3";
     def.looks = {wing, tail, body};
     def.lookOf = {0, 0, 1, 1, 2};
@@ -314,6 +312,8 @@ void buildButterfly(World& w) {
     toy->popBack = b.back;
     addToyBar(w);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // The multi-touch board (a rainbow triangle of 15) and the dimple board (2 a side), both standing up.
@@ -332,15 +332,16 @@ std::vector<Vec2> triangleRows(float spacing) {
     return pts;
 }
 
-void buildMulti(World& w) {
-    camera(w, {0.0f, 0.0f, -10.5f}, {0.0f, 0.0f, 0.0f}, kBackdrop);
-    lights(w);
+} // namespace
+
+void buildPopItMulti(World& w) {
+    stage(w, {.camera = {0.0f, 0.0f, -10.5f}, .cameraEuler = {0.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
     Object* game = w.create("PopIt Multi");
     auto* toy = game->add<pop_it>();
     Object* sounds = w.create("Sounds", game);
     for (int i = 1; i <= 6; ++i)
         toy->popIt.emplace_back(
-            sound(w, sounds, "Pop" + std::to_string(i), ("pop/soft/" + std::to_string(i)).c_str()));
+            soundChild(w, sounds, "Pop" + std::to_string(i), ("pop/soft/" + std::to_string(i)).c_str()));
 
     Object* base = w.create("Base");
     base->setLocalEulerAngles({90.0f, 0.0f, -180.0f});
@@ -351,7 +352,7 @@ void buildMulti(World& w) {
     // Round corners about the three corner bubbles.
     def.outline = roundedPolygon({def.bubbles[0], def.bubbles[4], def.bubbles[14]}, 0.33f + 0.24f);
     def.thickness = 0.3f;
-    def.slabLook = material("Triangle slab", colors::cream);
+    def.slabLook = material("Triangle slab", palette::cream);
     for (int r = 0; r < 5; ++r)
         def.looks.push_back(lookOf("Row " + std::to_string(r + 1), rainbow(r), 0.33f, 0.22f, false));
     def.lookOf = {0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 4};
@@ -361,6 +362,8 @@ void buildMulti(World& w) {
     toy->back = b.back;
     addToyBar(w);
 }
+
+namespace {
 
 // Rest, pushed in with a little silicone overshoot, and out again, on blend shape 0 of the dimple.
 ControllerRef dimpleController() {
@@ -386,15 +389,16 @@ ControllerRef dimpleController() {
     return c;
 }
 
-void buildDimple(World& w) {
-    camera(w, {0.0f, 0.0f, -8.5f}, {0.0f, 0.0f, 0.0f}, kBackdrop);
-    lights(w);
+} // namespace
+
+void buildSimpleDimple(World& w) {
+    stage(w, {.camera = {0.0f, 0.0f, -8.5f}, .cameraEuler = {0.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
     Object* game = w.create("Simple Dimple");
     auto* toy = game->add<simpleDimple>();
     Object* sounds = w.create("Sounds", game);
     for (int i = 1; i <= 4; ++i)
         toy->popIt.emplace_back(
-            sound(w, sounds, "Pop" + std::to_string(i), ("pop/hard/" + std::to_string(i)).c_str()));
+            soundChild(w, sounds, "Pop" + std::to_string(i), ("pop/hard/" + std::to_string(i)).c_str()));
 
     Object* base = w.create("Base");
     base->setLocalEulerAngles({90.0f, 0.0f, -180.0f});
@@ -402,9 +406,9 @@ void buildDimple(World& w) {
     def.name = "Board";
     def.outline = roundedRect({4.0f, 2.2f}, 1.1f, 16);
     def.thickness = 0.36f;
-    def.slabLook = material("Dimple slab", colors::teal);
+    def.slabLook = material("Dimple slab", palette::teal);
     def.bubbles = {{-0.98f, 0.0f}, {0.98f, 0.0f}};
-    def.looks = {lookOf("Dimple", colors::teal, 0.74f, 0.44f, false)};
+    def.looks = {lookOf("Dimple", palette::teal, 0.74f, 0.44f, false)};
     Board b = board(w, base, def);
     // Each dimple is pushed by its own animation.
     const ControllerRef dimpleAnimation = dimpleController();
@@ -417,15 +421,18 @@ void buildDimple(World& w) {
     addToyBar(w);
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------------
 // The endless board: a hexagon of 37 bubbles in rainbow rings that pop back up by themselves.
 
-void buildEndless(World& w) {
-    camera(w, {0.0f, 0.8f, -10.5f}, {4.0f, 0.0f, 0.0f}, kBackdrop);
-    lights(w);
+} // namespace
+
+void buildPopItEndless(World& w) {
+    stage(w, {.camera = {0.0f, 0.8f, -10.5f}, .cameraEuler = {4.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
     Object* game = w.create("PopScirpt");
     auto* toy = game->add<popScirpt>();
-    toy->pops = sound(w, game, "Pop", "pop/soft/5");
+    toy->pops = soundChild(w, game, "Pop", "pop/soft/5");
     toy->part1 = sparkle({1.0f, 1.0f, 1.0f, 0.9f});
 
     const float spacing = 0.74f;
@@ -433,7 +440,7 @@ void buildEndless(World& w) {
     def.name = "Board";
     def.outline = roundedPolygon(circle(3.0f * spacing, 6), 0.29f + 0.22f); // a hexagon with round corners
     def.thickness = 0.3f;
-    def.slabLook = material("Hexagon slab", colors::cream);
+    def.slabLook = material("Hexagon slab", palette::cream);
     def.backSide = false;
     for (int q = -3; q <= 3; ++q)
         for (int r = -3; r <= 3; ++r) {
@@ -444,7 +451,7 @@ void buildEndless(World& w) {
             def.bubbles.push_back(p);
             def.lookOf.push_back(std::max({std::abs(q), std::abs(r), std::abs(s)}));
         }
-    const Color rings[] = {colors::red, colors::orange, colors::yellow, colors::teal};
+    const Color rings[] = {palette::red, palette::tangerine, palette::yellow, palette::teal};
     for (int i = 0; i < 4; ++i)
         def.looks.push_back(lookOf("Ring " + std::to_string(i), rings[i], 0.29f, 0.2f, true));
     Board b = board(w, nullptr, def);
@@ -453,38 +460,43 @@ void buildEndless(World& w) {
     addToyBar(w);
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------------
 // The fidget pad: a game-pad of silicone whose buttons pop back up by themselves.
 
-void buildFidget(World& w) {
-    camera(w, {0.0f, 2.6f, -10.0f}, {14.0f, 0.0f, 0.0f}, kBackdrop);
-    lights(w);
+} // namespace
+
+void buildFidgetPop(World& w) {
+    stage(w, {.camera = {0.0f, 2.6f, -10.0f}, .cameraEuler = {14.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
     Object* game = w.create("Fidget");
     auto* toy = game->add<hitFidget>();
-    toy->popS = sound(w, game, "Pop", "pop/hard/2");
+    toy->popS = soundChild(w, game, "Pop", "pop/hard/2");
 
     BoardDef def;
     def.name = "Pad";
     def.outline = roundedRect({4.6f, 2.5f}, 1.2f);
     def.thickness = 0.34f;
-    def.slabLook = material("Pad slab", colors::blue);
+    def.slabLook = material("Pad slab", palette::blue);
     def.backSide = false;
     const float d = 0.5f;
     // A cross on the left, a diamond on the right, two small ones between.
     def.bubbles = {{-1.35f, d},      {-1.35f - d, 0.0f}, {-1.35f + d, 0.0f}, {-1.35f, -d},
                    {1.35f, d},       {1.35f - d, 0.0f},  {1.35f + d, 0.0f},  {1.35f, -d},
                    {-0.32f, -0.55f}, {0.32f, -0.55f}};
-    def.looks = {lookOf("Cross", colors::yellow, 0.24f, 0.17f, false),
-                 lookOf("Red", colors::red, 0.24f, 0.17f, false),
-                 lookOf("Green", colors::green, 0.24f, 0.17f, false),
-                 lookOf("Pink", colors::pink, 0.24f, 0.17f, false),
-                 lookOf("Orange", colors::orange, 0.24f, 0.17f, false),
-                 lookOf("Small", colors::cream, 0.16f, 0.12f, false)};
+    def.looks = {lookOf("Cross", palette::yellow, 0.24f, 0.17f, false),
+                 lookOf("Red", palette::red, 0.24f, 0.17f, false),
+                 lookOf("Green", palette::green, 0.24f, 0.17f, false),
+                 lookOf("Pink", palette::rose, 0.24f, 0.17f, false),
+                 lookOf("Orange", palette::tangerine, 0.24f, 0.17f, false),
+                 lookOf("Small", palette::cream, 0.16f, 0.12f, false)};
     def.lookOf = {0, 0, 0, 0, 1, 2, 3, 4, 5, 5};
     Board b = board(w, nullptr, def);
     b.root->setLocalEulerAngles({-90.0f, 0.0f, 0.0f});
     addToyBar(w);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // The pop-it spinner: four models on a free axle, spun by swipes, with bubbles that pop back up.
@@ -501,12 +513,12 @@ struct SpinnerModel {
 std::vector<SpinnerModel> spinnerModels() {
     std::vector<SpinnerModel> out;
     {
-        SpinnerModel m{"Round", "circle", colors::teal, circle(1.95f), {}, 3.9f};
+        SpinnerModel m{"Round", "circle", palette::teal, circle(1.95f), {}, 3.9f};
         m.bubbles = hexFill(m.outline, 0.74f, 0.42f);
         out.push_back(std::move(m));
     }
     {
-        SpinnerModel m{"Star", "star", colors::yellow, star(2.45f, 1.2f), {{0.0f, 0.0f}}, 4.6f};
+        SpinnerModel m{"Star", "star", palette::yellow, star(2.45f, 1.2f), {{0.0f, 0.0f}}, 4.6f};
         for (int k = 0; k < 5; ++k) {
             const float a = 1.5707964f + 1.2566371f * static_cast<float>(k);
             m.bubbles.push_back(1.3f * Vec2(std::cos(a), std::sin(a)));
@@ -514,12 +526,12 @@ std::vector<SpinnerModel> spinnerModels() {
         out.push_back(std::move(m));
     }
     {
-        SpinnerModel m{"Heart", "heart", colors::pink, heart(4.4f, 64), {}, 4.2f};
+        SpinnerModel m{"Heart", "heart", palette::rose, heart(4.4f, 64), {}, 4.2f};
         m.bubbles = hexFill(m.outline, 0.74f, 0.40f);
         out.push_back(std::move(m));
     }
     {
-        SpinnerModel m{"Flower",       "gear", colors::purple, lobes(6, 1.45f, 0.72f, 1.25f, 96),
+        SpinnerModel m{"Flower",       "gear", palette::purple, lobes(6, 1.45f, 0.72f, 1.25f, 96),
                        {{0.0f, 0.0f}}, 4.3f};
         for (int k = 0; k < 6; ++k) {
             const float a = 1.5707964f + 1.0471976f * static_cast<float>(k);
@@ -530,20 +542,21 @@ std::vector<SpinnerModel> spinnerModels() {
     return out;
 }
 
-void buildSpinner(World& w) {
-    camera(w, {0.0f, 0.0f, -11.0f}, {0.0f, 0.0f, 0.0f}, kBackdrop);
-    lights(w);
+} // namespace
+
+void buildPopItSpinner(World& w) {
+    stage(w, {.camera = {0.0f, 0.0f, -11.0f}, .cameraEuler = {0.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
     w.system<Physics>().gravity = Vec3(0.0f);
 
     Object* touches = w.create("Touches");
     auto* presses = touches->add<hitFidget>();
-    presses->popS = sound(w, touches, "Pop", "pop/soft/6");
+    presses->popS = soundChild(w, touches, "Pop", "pop/soft/6");
 
     Object* game = w.create("FidgetPopIt");
     auto* toy = game->add<fidgetPopIt>();
     toy->speed = 700.0f;
     {
-        AudioSource* ring = sound(w, game, "Whirr", "whirr", 0.7f);
+        AudioSource* ring = soundChild(w, game, "Whirr", "whirr", 0.7f);
         ring->setLoop(true);
         toy->ringS = ring;
     }
@@ -593,16 +606,5 @@ void buildSpinner(World& w) {
     addToyBar(w);
 }
 
-} // namespace
-
-void registerPressScenes() {
-    const std::pair<const char*, SceneBuilder> scenes[] = {
-        {pressScenes::kDesigns, buildDesigns},     {pressScenes::kColors, buildColors},
-        {pressScenes::kButterfly, buildButterfly}, {pressScenes::kMulti, buildMulti},
-        {pressScenes::kDimple, buildDimple},       {pressScenes::kEndless, buildEndless},
-        {pressScenes::kFidget, buildFidget},       {pressScenes::kSpinner, buildSpinner}};
-    for (const auto& [name, build] : scenes)
-        if (SceneList::indexOf(name) < 0) SceneList::add(name, build);
-}
 
 } // namespace fb

@@ -1,9 +1,9 @@
-#include "spinner/spinner.h"
+#include "toys/kit/spinner.h"
 
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-#include "spinner/shop.h"
+#include "toys/kit/shop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,7 @@
-#include "scenes/shell/ui_kit.h"
+#include "scenes/common/ui_kit.h"
 
 #include "platform/audio/audio.h"
 
-#include <cctype>
 
 namespace fb::shellui {
 
@@ -64,22 +63,5 @@ Button* button(Object* o, std::function<void()> onClick) {
     return b;
 }
 
-std::string displayName(const std::string& sceneName) {
-    std::string out;
-    for (size_t i = 0; i < sceneName.size(); ++i) {
-        const char c = sceneName[i];
-        if (c == '_' || c == '-') {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-            continue;
-        }
-        const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
-        const bool prevLower = i > 0 && std::islower(static_cast<unsigned char>(sceneName[i - 1])) != 0;
-        const bool prevDigit = i > 0 && std::isdigit(static_cast<unsigned char>(sceneName[i - 1])) != 0;
-        if ((upper && (prevLower || prevDigit)) && !out.empty() && out.back() != ' ') out += ' ';
-        const bool wordStart = out.empty() || out.back() == ' ';
-        out += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    }
-    return out;
-}
 
 } // namespace fb::shellui

@@ -1,4 +1,3 @@
-#include "scenes/spinner/spinner_scenes.h"
 
 #include "platform/audio/audio.h"
 #include "platform/audio/sounds.h"
@@ -6,10 +5,10 @@
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
-#include "scenes/shell/toy_bar.h"
-#include "scenes/spinner/spinner_models.h"
-#include "spinner/shop.h"
-#include "spinner/spinner.h"
+#include "scenes/common/toy_bar.h"
+#include "scenes/kit/spinner_models.h"
+#include "toys/kit/shop.h"
+#include "toys/kit/spinner.h"
 
 #include <array>
 #include <memory>
@@ -133,8 +132,10 @@ UpgradeCard upgradeCard(World& w, Object* parent, const char* title, const std::
     return {tab, rest, button, level, price};
 }
 
+} // namespace
+
 // [SECTION] the scene
-void buildSpinnerScene(World& w) {
+void buildFidgetSpinner(World& w) {
     Object* cam = w.create("Main Camera");
     cam->tag = "MainCamera";
     // Looking down at the table, aimed a little below the axle so the spinner sits above the shop.
@@ -289,10 +290,5 @@ void buildSpinnerScene(World& w) {
     addToyBar(w);
 }
 
-} // namespace
-
-void registerSpinnerScenes() {
-    if (SceneList::indexOf("FidgetSpinner") < 0) SceneList::add("FidgetSpinner", buildSpinnerScene);
-}
 
 } // namespace fb

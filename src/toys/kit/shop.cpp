@@ -1,4 +1,4 @@
-#include "spinner/shop.h"
+#include "toys/kit/shop.h"
 
 #include "platform/core/world.h"
 #include "platform/store/prefs.h"

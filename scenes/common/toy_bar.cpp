@@ -1,6 +1,6 @@
-#include "scenes/shell/toy_bar.h"
+#include "scenes/common/toy_bar.h"
 
-#include "scenes/shell/ui_kit.h"
+#include "scenes/common/ui_kit.h"
 #include "shell/analytics.h"
 #include "shell/home.h"
 

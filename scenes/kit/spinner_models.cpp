@@ -1,9 +1,9 @@
-#include "scenes/spinner/spinner_models.h"
+#include "scenes/kit/spinner_models.h"
 
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
-#include "spinner/spinner.h"
+#include "toys/kit/spinner.h"
 
 #include <cmath>
 

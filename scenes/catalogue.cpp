@@ -1,0 +1,75 @@
+#include "scenes/catalogue.h"
+
+#include "scenes/shell/shell_scenes.h"
+#include "shell/navigation.h"
+
+#include <array>
+
+namespace fb {
+
+// Each line of toys.inc declares its builder here, then becomes an entry below.
+#define FB_TOY(family, scene, title, builder) void builder(World&);
+#define FB_REWARDED_TOY(family, scene, title, builder) void builder(World&);
+#define FB_HIDDEN_TOY(family, scene, title, builder, parent) void builder(World&);
+#include "scenes/toys.inc"
+#undef FB_TOY
+#undef FB_REWARDED_TOY
+#undef FB_HIDDEN_TOY
+
+namespace {
+
+const ToyEntry kToys[] = {
+#define FB_TOY(family, scene, title, builder) {scene, Family::family, title, Reach::Listed, "", builder},
+#define FB_REWARDED_TOY(family, scene, title, builder)                                                       \
+    {scene, Family::family, title, Reach::Rewarded, "", builder},
+#define FB_HIDDEN_TOY(family, scene, title, builder, parent)                                                 \
+    {scene, Family::family, title, Reach::Hidden, parent, builder},
+#include "scenes/toys.inc"
+#undef FB_TOY
+#undef FB_REWARDED_TOY
+#undef FB_HIDDEN_TOY
+};
+
+} // namespace
+
+const char* familyName(Family f) {
+    static constexpr std::array<const char*, 7> names = {"press",  "cutting", "music", "motion",
+                                                         "nature", "impact",  "kit"};
+    return names[static_cast<size_t>(f)];
+}
+
+std::span<const ToyEntry> toyCatalogue() {
+    return kToys;
+}
+
+const ToyEntry* findToy(std::string_view scene) {
+    for (const ToyEntry& t : kToys)
+        if (scene == t.scene) return &t;
+    return nullptr;
+}
+
+std::vector<const ToyEntry*> listedToys() {
+    std::vector<const ToyEntry*> out;
+    for (const ToyEntry& t : kToys)
+        if (t.listed()) out.push_back(&t);
+    return out;
+}
+
+const ToyEntry* rewardedToy() {
+    for (const ToyEntry& t : kToys)
+        if (t.reach == Reach::Rewarded) return &t;
+    return nullptr;
+}
+
+void registerGame() {
+    registerLoadingOverlay();
+    auto addOnce = [](const char* name, SceneBuilder build) {
+        if (SceneList::indexOf(name) < 0) SceneList::add(name, std::move(build));
+    };
+    addOnce(kMainMenuScene, buildMainMenu);
+    addOnce(kSelectionSceneName, buildSelection);
+    for (const ToyEntry& t : kToys)
+        addOnce(t.scene, t.build);
+}
+
+} // namespace fb

@@ -1,0 +1,38 @@
+// "GearTrain": four meshed gears that follow the finger around the driver.
+#include "toys/kit/gears.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/sounds.h"
+#include "platform/gesture/gesture.h"
+#include "platform/physics/physics.h"
+#include "scenes/common/stage.h"
+#include "scenes/common/toy_bar.h"
+#include "scenes/kit/kit_parts.h"
+
+#include <cmath>
+#include <string>
+
+namespace fb {
+
+using namespace kit;
+
+void buildGearTrain(World& w) {
+    stage(w, {.camera = {0, 0, -20}, .fov = 50.0f, .background = palette::sandWash});
+    const Color colours[4] = {palette::coral, palette::lemon, palette::sky, palette::mint};
+    Object* gears[4];
+    for (int i = 0; i < 4; ++i) {
+        gears[i] = w.create(i == 0 ? "DriveGear" : "Gear" + std::to_string(i + 1));
+        gears[i]->setPosition({-2.43f + float(i) * 1.62f, 3.2f - float(i) * 1.62f, 0});
+        look(gears[i], gearMesh(0.95f, 12, 0.5f), colours[i], 0.7f);
+        part(w, "Pin", gears[i], shapes::sphere(0.2f, 16, 8), palette::white, {0.55f, 0, -0.3f});
+    }
+    auto* drive = gears[0]->add<gearScript>();
+    drive->obj2 = gears[1];
+    drive->obj3 = gears[2];
+    drive->obj4 = gears[3];
+    Object* tick = w.create("GearSound");
+    sound(tick, sounds::click(sounds::ClickKind::Hard, 2), 0.6f);
+    drive->moveObj = tick;
+    addToyBar(w);
+}
+
+} // namespace fb
