@@ -17,6 +17,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "scenes/catalogue.h"
+#include "shell/feedback.h"
 #include "shell/home.h"
 #include "toys/kit/dial.h"
 #include "toys/kit/gears.h"
@@ -58,7 +59,7 @@ struct InteractionKit : ::testing::Test {
         c->setPosition({0, 0, -20});
         cam = c->add<Camera>();
         Log::clear();
-        Home::isVibrate = true;
+        feedback(w).setEnabled(true);
     }
     Vec2 screenOf(Vec3 p) const { return Vec2(cam->worldToScreen(p)); }
     void frame(bool down, Vec2 p) {
@@ -366,7 +367,7 @@ TEST_F(InteractionKit, SpringTelescopesBetweenItsStopsAndPulsesOnEveryDragFrame)
 
     // Vibration off: the spring still works, silently for the hand.
     haptics().clear();
-    Home::isVibrate = false;
+    feedback(w).setEnabled(false);
     frame(true, screenOf(cube->position()));
     frame(true, screenOf({-4.23f, 8, 0}));
     frame(false, screenOf({-4.23f, 8, 0}));
@@ -536,7 +537,7 @@ TEST_F(InteractionKit, DialFollowerSoundsAndHoldsAContinuousHapticWhileTurning) 
     auto at = [&](float deg) { return c + 40.0f * Vec2(std::cos(deg * kDeg2Rad), std::sin(deg * kDeg2Rad)); };
 
     for (bool vibrate : {true, false}) {
-        Home::isVibrate = vibrate;
+        feedback(w).setEnabled(vibrate);
         haptics().clear();
         frame(true, at(0));
         frame(true, at(15));
@@ -972,7 +973,7 @@ TEST_F(InteractionKit, OneWayLimiterOnlyRisesAndFinishesOncePerFlag) {
         lim->maxY = 5;
         return std::pair{Ref<Object>(p), Ref<OneFingerTranslate>(move)};
     };
-    sharpnerScriptFlags::create = false;
+    w.sceneState<sharpnerScriptFlags>().create = false;
     auto [pencil, move] = makePencil();
     w.step(kDt);
     EXPECT_FALSE(ps->isPlaying()); // not risen yet
@@ -986,10 +987,10 @@ TEST_F(InteractionKit, OneWayLimiterOnlyRisesAndFinishesOncePerFlag) {
     pencil->setLocalPosition({0.5f, 5, 0});
     w.step(kDt);
     EXPECT_TRUE(pencil); // reaching the top raises the floor this frame...
-    EXPECT_FALSE(sharpnerScriptFlags::create);
+    EXPECT_FALSE(w.sceneState<sharpnerScriptFlags>().create);
     w.step(kDt); // ...and finishes it on the next
     EXPECT_FALSE(pencil);
-    EXPECT_TRUE(sharpnerScriptFlags::create);
+    EXPECT_TRUE(w.sceneState<sharpnerScriptFlags>().create);
 
     // While the sharpener has not taken the flag back, a second pencil at the top is not finished.
     auto [second, move2] = makePencil();
@@ -997,11 +998,11 @@ TEST_F(InteractionKit, OneWayLimiterOnlyRisesAndFinishesOncePerFlag) {
     run(0.1f);
     EXPECT_TRUE(second);
     EXPECT_TRUE(move2->enabled());
-    sharpnerScriptFlags::create = false;
+    w.sceneState<sharpnerScriptFlags>().create = false;
     w.step(kDt);
     EXPECT_FALSE(second);
-    EXPECT_TRUE(sharpnerScriptFlags::create);
-    sharpnerScriptFlags::create = false;
+    EXPECT_TRUE(w.sceneState<sharpnerScriptFlags>().create);
+    w.sceneState<sharpnerScriptFlags>().create = false;
 }
 
 TEST_F(InteractionKit, PandaHookHandsOverOnceThenOnlyCounts) {
@@ -1014,28 +1015,28 @@ TEST_F(InteractionKit, PandaHookHandsOverOnceThenOnlyCounts) {
     hook->obj1 = next;
     hook->handle = handle;
     hook->moveObj = slider;
-    pandaScriptShared::count = 0;
-    pandaScriptShared::playIt = true;
-    pandaScriptShared::playIt2 = false;
+    w.sceneState<pandaScriptShared>().count = 0;
+    w.sceneState<pandaScriptShared>().playIt = true;
+    w.sceneState<pandaScriptShared>().playIt2 = false;
 
     hook->completed();
-    EXPECT_EQ(pandaScriptShared::count, 1);
-    EXPECT_FALSE(pandaScriptShared::playIt);
+    EXPECT_EQ(w.sceneState<pandaScriptShared>().count, 1);
+    EXPECT_FALSE(w.sceneState<pandaScriptShared>().playIt);
     EXPECT_TRUE(next->activeSelf());
     EXPECT_FALSE(first->activeSelf());
     EXPECT_EQ(tweens(w).count(), 2u);
     run(1.02f);
     expectVec(handle->localPosition(), {1.192093e-7f, 18.87625f, -6.816759f}, 1e-4f);
-    EXPECT_FALSE(pandaScriptShared::playIt2); // the slide starts late
+    EXPECT_FALSE(w.sceneState<pandaScriptShared>().playIt2); // the slide starts late
     run(0.5f);
     expectVec(slider->localPosition(), {1.192093e-7f, 0.7374726f, -6.832795f}, 1e-4f);
-    EXPECT_TRUE(pandaScriptShared::playIt2);
+    EXPECT_TRUE(w.sceneState<pandaScriptShared>().playIt2);
 
     for (int call = 2; call <= 3; ++call) {
         first->setActive(true);
         next->setActive(false);
         hook->completed();
-        EXPECT_EQ(pandaScriptShared::count, 2) << call;
+        EXPECT_EQ(w.sceneState<pandaScriptShared>().count, 2) << call;
         EXPECT_TRUE(next->activeSelf());
         EXPECT_FALSE(first->activeSelf());
         EXPECT_EQ(tweens(w).count(), 0u) << call;
@@ -1134,10 +1135,10 @@ struct InteractionScenes : ::testing::Test {
 TEST_F(InteractionScenes, EveryToyLoadsWithItsBarAndVibrationOn) {
     for (const char* name :
          {"FidgetRings", "TorqueRings", "ColorRings", "RollerToy", "GearTrain", "ChakiDial", "SpringLever"}) {
-        Home::isVibrate = false;
+        feedback(w).setEnabled(false);
         load(name);
         EXPECT_TRUE(w.find("ToyBar")) << name;
-        EXPECT_TRUE(Home::isVibrate) << name;
+        EXPECT_TRUE(feedback(w).enabled()) << name;
         EXPECT_TRUE(cam()) << name;
     }
     registerGame(); // twice adds nothing

@@ -287,7 +287,7 @@ TEST_F(PopIt, TagFilteringBoardsIgnoreOtherCollidersWhileTheMultiTouchOnesCountT
         card->setPosition(at + glm::normalize(eye - at) * 1.0f);
         auto* box = card->add<BoxCollider>();
         box->size = Vec3(0.4f);
-        hitPop::countHit = 0;
+        hitPop::countHit(w) = 0;
 
         tap(b);
         EXPECT_EQ(weight(b), 0.0f);
@@ -295,7 +295,7 @@ TEST_F(PopIt, TagFilteringBoardsIgnoreOtherCollidersWhileTheMultiTouchOnesCountT
         EXPECT_EQ(pulses().size(), c.counts ? 1u : 0u);
         EXPECT_EQ(plays("pop/"), c.counts ? 1 : 0);
         if (c.counts) {
-            EXPECT_EQ(hitPop::countHit, 1);
+            EXPECT_EQ(hitPop::countHit(w), 1);
         }
     }
 }
@@ -490,7 +490,7 @@ TEST_F(PopIt, AChoiceMadeDuringATurnWinsOverTheTurn) {
     EXPECT_TRUE(allArmed(colors->popBack[2].get(), false));
     EXPECT_TRUE(allArmed(colors->popFront[2].get(), true));
     EXPECT_TRUE(colors->rotateIt);
-    EXPECT_EQ(hitPop::countHit, 0);
+    EXPECT_EQ(hitPop::countHit(w), 0);
 }
 
 TEST_F(PopIt, AutoReleasingBubblesRestThenRiseThenReArm) {

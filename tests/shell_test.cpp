@@ -13,6 +13,7 @@
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/ads.h"
+#include "shell/feedback.h"
 #include "shell/home.h"
 #include "shell/navigation.h"
 #include "shell/stored_values.h"
@@ -34,15 +35,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// What a process restart resets: every static of the shell.
-void resetShellStatics() {
-    Home::isVibrate = false;
-    selectionScene::contPos = 0.0f;
-    AdsHandler::timeStore = 0.0f;
-    AdsHandler::instance.reset();
-    VibrationManager::instance.reset();
-}
-
 // The toy the flows open: the first toy of the build list that carries the in-toy bar (other tests put
 // scenes of their own in the same list).
 std::string firstToy() {
@@ -62,7 +54,6 @@ class Shell : public testing::Test {
         registerGame();
         firstToy(); // found before the test's own world, whose statics and store start clean below
         resetPrefsInMemory();
-        resetShellStatics();
         Log::clear();
     }
     void TearDown() override { resetPrefsInMemory(); }
@@ -165,7 +156,7 @@ TEST_F(Shell, FreshInstallRoadFromMenuIntoAToyAndBack) {
     const long shown = w.time().frameCount;
     ASSERT_TRUE(click(w, firstToy()));
     EXPECT_EQ(prefs().getString(keys::loadScene), firstToy());
-    EXPECT_FLOAT_EQ(selectionScene::contPos, -4952.0f);
+    EXPECT_FLOAT_EQ(w.lasting<SelectionMemory>().contPos, -4952.0f);
     EXPECT_TRUE(Log::contains("value is-4952"));
     ASSERT_NE(w.find("CanvasLoading"), nullptr);
 
@@ -182,9 +173,9 @@ TEST_F(Shell, FreshInstallRoadFromMenuIntoAToyAndBack) {
     EXPECT_EQ(w.find("CanvasLoading"), nullptr);
 
     // In the toy: the bar switched vibration on and the toy reported its own name.
-    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_TRUE(feedback(w).enabled());
     EXPECT_TRUE(has(analytics, "progression start " + firstToy()));
-    ASSERT_NE(AdsHandler::instance.get(), nullptr);
+    ASSERT_NE(AdsHandler::run(w).instance.get(), nullptr);
 
     // Home: back to the selection, which returns to the remembered place in 0.1 s.
     ASSERT_TRUE(click(w, "Home"));
@@ -201,7 +192,7 @@ TEST_F(Shell, OverlayLoadsTheToyOnTimeWithoutAFacadeToo) {
     World w;
     w.setFixedFrameTime(kDt);
     ASSERT_TRUE(w.loadSceneNow("Selection")); // no main menu: no ads facade in this run
-    ASSERT_EQ(AdsHandler::instance.get(), nullptr);
+    ASSERT_EQ(AdsHandler::run(w).instance.get(), nullptr);
     frames(w, 40);
     ASSERT_TRUE(click(w, firstToy()));
     auto* screen = w.findComponent<loadingScreen>();
@@ -248,7 +239,6 @@ TEST_F(Shell, AdGateAllowsOnePerTenSecondsAndAlternationSurvivesARestart) {
         EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
     }
     // A restart: statics start over, the store is read back from its file.
-    resetShellStatics();
     openPrefs(path);
     EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
     {
@@ -401,22 +391,22 @@ TEST_F(Shell, VibrationSwitchTogglesAndEveryToyStartSwitchesItOnAgain) {
     World w;
     w.setFixedFrameTime(kDt);
     ASSERT_TRUE(w.loadSceneNow(firstToy()));
-    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_TRUE(feedback(w).enabled());
     EXPECT_EQ(iconSprite(w), kVibrateSprites[1]);
     for (bool expected : {false, true}) {
         ASSERT_TRUE(click(w, "Vibrate"));
-        EXPECT_EQ(Home::isVibrate, expected);
+        EXPECT_EQ(feedback(w).enabled(), expected);
         EXPECT_EQ(iconSprite(w), kVibrateSprites[expected ? 1 : 0]);
     }
 
     ASSERT_TRUE(click(w, "Vibrate"));
-    ASSERT_FALSE(Home::isVibrate);
+    ASSERT_FALSE(feedback(w).enabled());
     const int index = w.activeSceneIndex();
     ASSERT_TRUE(click(w, "Replay"));
-    EXPECT_FALSE(Home::isVibrate); // until the reloaded scene's bar starts
+    EXPECT_FALSE(feedback(w).enabled()); // until the reloaded scene's bar starts
     frames(w, 1);
     EXPECT_EQ(w.activeSceneIndex(), index);
-    EXPECT_TRUE(Home::isVibrate);
+    EXPECT_TRUE(feedback(w).enabled());
     EXPECT_EQ(iconSprite(w), kVibrateSprites[1]);
 }
 
@@ -461,7 +451,7 @@ TEST_F(Shell, OneVibrationFacadeLivesAcrossLoads) {
     EXPECT_EQ(&VibrationManager::Instance(), &first);
     EXPECT_EQ(first.object()->name, "VibrationManager");
     ASSERT_TRUE(w.loadSceneNow("Selection"));
-    ASSERT_NE(VibrationManager::instance.get(), nullptr);
+    ASSERT_NE(VibrationManager::instance(w).get(), nullptr);
     EXPECT_EQ(&VibrationManager::Instance(), &first);
 
     // A second one removes its own object instead of taking over.
@@ -483,7 +473,7 @@ TEST_F(Shell, AdsFacadeStartsTheMediationAndRequestsTheBannerOnce) {
     w.setFixedFrameTime(kDt);
     auto* sim = services(w).simulatedAds();
     auto* first = w.create("AdsHandler")->add<AdsHandler>();
-    EXPECT_EQ(AdsHandler::instance.get(), first);
+    EXPECT_EQ(AdsHandler::run(w).instance.get(), first);
     EXPECT_EQ(whats(sim->events),
               (std::vector<std::string>{"consent accepted", "initialize", "forget banner AdMob",
                                         "forget banner Second", "forget banner Chartboost", "banners shown",
@@ -491,11 +481,11 @@ TEST_F(Shell, AdsFacadeStartsTheMediationAndRequestsTheBannerOnce) {
     // A second facade registers itself; the banner is already up, consent already recorded.
     sim->events.clear();
     auto* second = w.create("AdsHandler2")->add<AdsHandler>();
-    EXPECT_EQ(AdsHandler::instance.get(), second);
+    EXPECT_EQ(AdsHandler::run(w).instance.get(), second);
     EXPECT_EQ(whats(sim->events), (std::vector<std::string>{"initialize"}));
     // Both live facades advance the one timer.
     frames(w, 60);
-    EXPECT_NEAR(AdsHandler::timeStore, 2.0f, 1e-3f);
+    EXPECT_NEAR(AdsHandler::run(w).timeStore, 2.0f, 1e-3f);
 
     sim->events.clear();
     second->RemoveBanner();
@@ -521,13 +511,13 @@ TEST_F(Shell, InterstitialGateCountAndFallbacks) {
     using V = std::vector<std::string>;
 
     // The gate: 10 s is not enough, the first pass stores 1 and goes to AdMob; no fill shows nothing.
-    AdsHandler::timeStore = 10.0f;
+    AdsHandler::run(w).timeStore = 10.0f;
     ads->ShowShuffleInterstitial();
     EXPECT_EQ(prefs().getInt(keys::AdsCount), 0);
-    AdsHandler::timeStore = 10.5f;
+    AdsHandler::run(w).timeStore = 10.5f;
     ads->ShowShuffleInterstitial();
     EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
-    EXPECT_FLOAT_EQ(AdsHandler::timeStore, 0.0f);
+    EXPECT_FLOAT_EQ(AdsHandler::run(w).timeStore, 0.0f);
     EXPECT_TRUE(Log::contains("Admob ad"));
     EXPECT_EQ(shown(), V{});
 
@@ -544,22 +534,22 @@ TEST_F(Shell, InterstitialGateCountAndFallbacks) {
     EXPECT_EQ(shown(), V{"interstitial Chartboost"});
 
     // ShowIntestitial resets the alternating gate too; the 60 s variant waits for its own gate.
-    AdsHandler::timeStore = 30.0f;
+    AdsHandler::run(w).timeStore = 30.0f;
     ads->ShowIntestitial();
     EXPECT_EQ(shown(), V{"interstitial Any"});
     ads->ShowShuffleInterstitial();
     EXPECT_EQ(prefs().getInt(keys::AdsCount), 1);
-    AdsHandler::timeStore = 60.0f;
+    AdsHandler::run(w).timeStore = 60.0f;
     ads->ShowIntestitialAterTime(5.0f);
     EXPECT_EQ(shown(), V{});
-    EXPECT_FLOAT_EQ(AdsHandler::timeStore, 60.0f);
-    AdsHandler::timeStore = 61.0f;
+    EXPECT_FLOAT_EQ(AdsHandler::run(w).timeStore, 60.0f);
+    AdsHandler::run(w).timeStore = 61.0f;
     ads->ShowIntestitialAterTime(5.0f);
     EXPECT_EQ(shown(), V{"interstitial Any"});
-    EXPECT_FLOAT_EQ(AdsHandler::timeStore, 0.0f);
+    EXPECT_FLOAT_EQ(AdsHandler::run(w).timeStore, 0.0f);
 
     // Alternation: the second pass is even, the second network's.
-    AdsHandler::timeStore = 11.0f;
+    AdsHandler::run(w).timeStore = 11.0f;
     ads->ShowShuffleInterstitial();
     EXPECT_EQ(shown(), V{"interstitial Second"});
     EXPECT_EQ(prefs().getInt(keys::AdsCount), 2);

@@ -20,11 +20,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void clearShopStatics() {
-    UpgradeManager::speedMultiplier = 0;
-    UpgradeManager::greaseMultiplier = 0;
-}
-
 // Drags the primary pointer from `from` to `to` over a few frames and lets go.
 void flick(World& w, Vec2 from, Vec2 to, int frames = 6) {
     w.input().setPointer(true, from);
@@ -48,10 +43,8 @@ struct SpinnerBody : ::testing::Test {
 
     void SetUp() override {
         resetPrefsInMemory();
-        clearShopStatics();
         w.setFixedFrameTime(kDt);
     }
-    void TearDown() override { clearShopStatics(); }
 
     Rigidbody* spinner(const char* name, float drag = 0.2f) {
         Object* o = w.create(name);
@@ -90,11 +83,9 @@ struct SpinnerScene : ::testing::Test {
 
     void SetUp() override {
         resetPrefsInMemory();
-        clearShopStatics();
         registerGame();
         w.setFixedFrameTime(kDt);
     }
-    void TearDown() override { clearShopStatics(); }
 
     void load() {
         ASSERT_TRUE(w.loadSceneNow("FidgetSpinner"));
@@ -161,7 +152,7 @@ TEST_F(SpinnerBody, FlickTorqueIsContinuousAndScalesWithLengthAndSpeedUpgrade) {
 
     // With the speed upgrade the torque per pixel grows by multiplier / 70.
     rb->setAngularVelocity({0, 0, 0});
-    UpgradeManager::speedMultiplier = 35;
+    w.lasting<ShopLevels>().speedMultiplier = 35;
     const float upgraded = spinAfterFlick(rb, false);
     EXPECT_NEAR(upgraded / plain, (0.5f + 0.5f) / 0.5f, 0.02f);
 }
@@ -175,12 +166,12 @@ TEST_F(SpinnerBody, GreaseScalesTheSceneDragDownToAFloor) {
     const Case cases[] = {{0, 0.2f},   {3, 0.194f},  {50, 0.1f},  {90, 0.05f},
                           {99, 0.05f}, {100, 0.05f}, {250, 0.05f}};
     for (const Case& c : cases) {
-        UpgradeManager::greaseMultiplier = c.grease;
+        w.lasting<ShopLevels>().greaseMultiplier = c.grease;
         flick(w, {100, 900}, {700, 900});
         EXPECT_NEAR(rb->angularDrag, c.drag, 1e-5f) << c.grease;
     }
     // The base stays the drag the spinner started with, not the last one set.
-    UpgradeManager::greaseMultiplier = 0;
+    w.lasting<ShopLevels>().greaseMultiplier = 0;
     flick(w, {100, 900}, {700, 900});
     EXPECT_FLOAT_EQ(rb->angularDrag, 0.2f);
 }
@@ -250,7 +241,7 @@ TEST_F(SpinnerScene, WhirrFollowsTheSpinLevel) {
 
     rb->setAngularVelocity({0, -32.0f, 0});
     steps(w, 2);
-    EXPECT_EQ(SpinnerControl::angularVelocity, 6);
+    EXPECT_EQ(w.sceneState<SpinState>().angularVelocity, 6);
     EXPECT_TRUE(whirr().isPlaying());
     EXPECT_FLOAT_EQ(whirr().pitch(), 1.2f);
     EXPECT_EQ(whirrEvents("play"), 1);
@@ -262,7 +253,7 @@ TEST_F(SpinnerScene, WhirrFollowsTheSpinLevel) {
 
     rb->setAngularVelocity({0, -3.0f, 0});
     steps(w, 2);
-    EXPECT_EQ(SpinnerControl::angularVelocity, 0);
+    EXPECT_EQ(w.sceneState<SpinState>().angularVelocity, 0);
     EXPECT_FALSE(whirr().isPlaying());
     EXPECT_EQ(whirrEvents("stop"), 1);
 }
@@ -275,7 +266,7 @@ TEST_F(SpinnerScene, AFlickSpinsTheShownModelAndItCoastsDown) {
     const float start = -rb->angularVelocity().y;
     EXPECT_GT(start, 25.0f);
     EXPECT_LE(start, 50.0f); // the cap
-    EXPECT_GT(SpinnerControl::angularVelocity, 4);
+    EXPECT_GT(w.sceneState<SpinState>().angularVelocity, 4);
     EXPECT_TRUE(whirr().isPlaying());
 
     steps(w, 600); // ten seconds of coasting
@@ -294,7 +285,7 @@ TEST_F(SpinnerScene, ChoosingAModelResetsTheLevelAndTheWhirr) {
     click("TriBarButton");
     EXPECT_FALSE(w.find("ClassicSpinner"));
     EXPECT_TRUE(w.find("TriBarSpinner"));
-    EXPECT_EQ(SpinnerControl::angularVelocity, 0);
+    EXPECT_EQ(w.sceneState<SpinState>().angularVelocity, 0);
     EXPECT_FALSE(whirr().isPlaying());
     int tabClicks = 0;
     for (const SoundEvent& e : w.system<Audio>().events())
@@ -304,7 +295,7 @@ TEST_F(SpinnerScene, ChoosingAModelResetsTheLevelAndTheWhirr) {
     // Back to the classic, still turning while hidden: the whirr starts again.
     click("ClassicButton");
     steps(w, 1);
-    EXPECT_GE(SpinnerControl::angularVelocity, 5);
+    EXPECT_GE(w.sceneState<SpinState>().angularVelocity, 5);
     EXPECT_TRUE(whirr().isPlaying());
     EXPECT_EQ(whirrEvents("play"), 2);
 }
@@ -375,15 +366,15 @@ TEST_F(SpinnerScene, ShopStartsFromTheStoredLevelsWithTheFloor) {
         prefs().setInt("GREASELEVEL", r.stored);
         prefs().setInt("RESTLESSLEVEL", r.stored);
         load();
-        EXPECT_EQ(UpgradeManager::speedLevel, r.level);
-        EXPECT_EQ(UpgradeManager::speedMultiplier, r.speedMul);
-        EXPECT_EQ(UpgradeManager::speedUpgradePrice, r.speedPrice);
-        EXPECT_EQ(UpgradeManager::greaseLevel, r.level);
-        EXPECT_EQ(UpgradeManager::greaseMultiplier, r.greaseMul);
-        EXPECT_EQ(UpgradeManager::greaseUpgradePrice, r.greasePrice);
+        EXPECT_EQ(w.lasting<ShopLevels>().speedLevel, r.level);
+        EXPECT_EQ(w.lasting<ShopLevels>().speedMultiplier, r.speedMul);
+        EXPECT_EQ(w.lasting<ShopLevels>().speedUpgradePrice, r.speedPrice);
+        EXPECT_EQ(w.lasting<ShopLevels>().greaseLevel, r.level);
+        EXPECT_EQ(w.lasting<ShopLevels>().greaseMultiplier, r.greaseMul);
+        EXPECT_EQ(w.lasting<ShopLevels>().greaseUpgradePrice, r.greasePrice);
         // Restless starts on the speed formula.
-        EXPECT_EQ(UpgradeManager::restlessMultiplier, r.speedMul);
-        EXPECT_EQ(UpgradeManager::restlessUpgradePrice, r.speedPrice);
+        EXPECT_EQ(w.lasting<ShopLevels>().restlessMultiplier, r.speedMul);
+        EXPECT_EQ(w.lasting<ShopLevels>().restlessUpgradePrice, r.speedPrice);
         EXPECT_EQ(prefs().getInt("SPEEDLEVEL"), r.stored); // the floor is not written back
     }
 }
@@ -398,9 +389,9 @@ TEST_F(SpinnerScene, FreshInstallShowsLevelOneAndBuysNothing) {
     EXPECT_EQ(w.find("PurchaseGreaseButton")->findChild("Price")->get<Text>()->text, "30");
     for (const char* b : {"PurchaseSpeedButton", "PurchaseGreaseButton", "PurchaseRestlessButton"})
         click(b);
-    EXPECT_EQ(UpgradeManager::speedLevel, 1);
-    EXPECT_EQ(UpgradeManager::greaseLevel, 1);
-    EXPECT_EQ(UpgradeManager::restlessLevel, 1);
+    EXPECT_EQ(w.lasting<ShopLevels>().speedLevel, 1);
+    EXPECT_EQ(w.lasting<ShopLevels>().greaseLevel, 1);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessLevel, 1);
     EXPECT_EQ(prefs().getInt("COINS"), 0);
     EXPECT_EQ(shop().runningSequences(), 0);
 }
@@ -412,24 +403,24 @@ TEST_F(SpinnerScene, PurchasesSpendCoinsOnceAndSkipWhatIsNotCovered) {
     click("PurchaseGreaseButton"); // 30 of 165
     EXPECT_EQ(prefs().getInt("COINS"), 135);
     EXPECT_EQ(prefs().getInt("GREASELEVEL"), 2);
-    EXPECT_EQ(UpgradeManager::greaseMultiplier, 6);
-    EXPECT_EQ(UpgradeManager::greaseUpgradePrice, 120);
+    EXPECT_EQ(w.lasting<ShopLevels>().greaseMultiplier, 6);
+    EXPECT_EQ(w.lasting<ShopLevels>().greaseUpgradePrice, 120);
 
     click("PurchaseGreaseButton"); // 120 of 135
     EXPECT_EQ(prefs().getInt("COINS"), 15);
-    EXPECT_EQ(UpgradeManager::greaseLevel, 3);
-    EXPECT_EQ(UpgradeManager::greaseUpgradePrice, 270);
+    EXPECT_EQ(w.lasting<ShopLevels>().greaseLevel, 3);
+    EXPECT_EQ(w.lasting<ShopLevels>().greaseUpgradePrice, 270);
 
     click("PurchaseGreaseButton"); // 270 is not covered by 15
     EXPECT_EQ(prefs().getInt("COINS"), 15);
     EXPECT_EQ(prefs().getInt("GREASELEVEL"), 3);
-    EXPECT_EQ(UpgradeManager::greaseLevel, 3);
+    EXPECT_EQ(w.lasting<ShopLevels>().greaseLevel, 3);
 
     click("PurchaseSpeedButton"); // 10 of 15
     EXPECT_EQ(prefs().getInt("COINS"), 5);
     EXPECT_EQ(prefs().getInt("SPEEDLEVEL"), 2);
-    EXPECT_EQ(UpgradeManager::speedMultiplier, 3);
-    EXPECT_EQ(UpgradeManager::speedUpgradePrice, 60);
+    EXPECT_EQ(w.lasting<ShopLevels>().speedMultiplier, 3);
+    EXPECT_EQ(w.lasting<ShopLevels>().speedUpgradePrice, 60);
     EXPECT_EQ(w.find("Coins")->get<Text>()->text, "5 coins");
     EXPECT_EQ(w.find("SpeedLevel")->get<Text>()->text, "Level 2");
 }
@@ -437,19 +428,19 @@ TEST_F(SpinnerScene, PurchasesSpendCoinsOnceAndSkipWhatIsNotCovered) {
 TEST_F(SpinnerScene, RestlessSwitchesFormulaAfterAPurchaseUntilTheSceneStartsAgain) {
     prefs().setInt("COINS", 10);
     load();
-    EXPECT_EQ(UpgradeManager::restlessMultiplier, 1);
-    EXPECT_EQ(UpgradeManager::restlessUpgradePrice, 10);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessMultiplier, 1);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessUpgradePrice, 10);
     click("ShopTab");
     click("PurchaseRestlessButton");
     EXPECT_EQ(prefs().getInt("COINS"), 0);
     EXPECT_EQ(prefs().getInt("RESTLESSLEVEL"), 2);
-    EXPECT_EQ(UpgradeManager::restlessMultiplier, 6);
-    EXPECT_EQ(UpgradeManager::restlessUpgradePrice, 120);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessMultiplier, 6);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessUpgradePrice, 120);
 
     load();
-    EXPECT_EQ(UpgradeManager::restlessLevel, 2);
-    EXPECT_EQ(UpgradeManager::restlessMultiplier, 3);
-    EXPECT_EQ(UpgradeManager::restlessUpgradePrice, 60);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessLevel, 2);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessMultiplier, 3);
+    EXPECT_EQ(w.lasting<ShopLevels>().restlessUpgradePrice, 60);
 }
 
 TEST_F(SpinnerScene, ArrowsBobWhileAffordableAndHideWhenNot) {

@@ -1,4 +1,5 @@
 
+#include "toys/kit/spinner.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sounds.h"
 #include "platform/core/camera.h"
@@ -8,7 +9,6 @@
 #include "scenes/common/toy_bar.h"
 #include "scenes/kit/spinner_models.h"
 #include "toys/kit/shop.h"
-#include "toys/kit/spinner.h"
 
 #include <array>
 #include <memory>
@@ -30,10 +30,9 @@ class ShopLabels : public Behaviour {
 
   protected:
     void update() override {
-        const int32_t lv[3] = {UpgradeManager::speedLevel, UpgradeManager::greaseLevel,
-                               UpgradeManager::restlessLevel};
-        const int32_t pr[3] = {UpgradeManager::speedUpgradePrice, UpgradeManager::greaseUpgradePrice,
-                               UpgradeManager::restlessUpgradePrice};
+        const ShopLevels& shop = world().lasting<ShopLevels>();
+        const int32_t lv[3] = {shop.speedLevel, shop.greaseLevel, shop.restlessLevel};
+        const int32_t pr[3] = {shop.speedUpgradePrice, shop.greaseUpgradePrice, shop.restlessUpgradePrice};
         for (int i = 0; i < 3; ++i) {
             show(levels[i], shownLevel_[i], lv[i], "Level ", "");
             show(prices[i], shownPrice_[i], pr[i], "", "");
@@ -289,6 +288,5 @@ void buildFidgetSpinner(World& w) {
 
     addToyBar(w);
 }
-
 
 } // namespace fb

@@ -151,7 +151,7 @@ void buildMainMenu(World& w) {
     sun->add<Light>()->intensity = 1.1f;
 
     // The facade lives for the process; one is enough for the whole run.
-    if (!AdsHandler::instance) {
+    if (!AdsHandler::run(w).instance) {
         auto* ads = w.create("AdsHandler")->add<AdsHandler>();
         ads->isBannerShow = true;
         ads->isBannerOnTop = false;

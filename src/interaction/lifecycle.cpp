@@ -135,10 +135,10 @@ void ObjectLimitRoller2::update() {
         minY = y;
         if (Object* shavings = world().find("part1"))
             if (auto* ps = shavings->get<ParticleSystem>(); ps && !ps->isPlaying()) ps->play();
-    } else if (y >= maxY && !sharpnerScriptFlags::create) {
+    } else if (y >= maxY && !world().sceneState<sharpnerScriptFlags>().create) {
         o.setLocalPosition({0.0f, 5.26f, 0.0f});
         if (auto* translate = o.get<OneFingerTranslate>()) translate->setEnabled(false);
-        sharpnerScriptFlags::create = true;
+        world().sceneState<sharpnerScriptFlags>().create = true;
         world().destroy(&o);
     }
     const Vec3 p = o.localPosition();
@@ -175,8 +175,8 @@ void hammeranimComplete::enableBox() {
 }
 
 void animComplete::completed() {
-    if (pandaScriptShared::count == 0) {
-        pandaScriptShared::playIt = false;
+    if (world().sceneState<pandaScriptShared>().count == 0) {
+        world().sceneState<pandaScriptShared>().playIt = false;
         if (Object* o = obj1.get()) o->setActive(true);
         object()->setActive(false);
         auto& tw = tweens(world());
@@ -184,17 +184,17 @@ void animComplete::completed() {
         tw.moveLocal(moveObj, {1.192093e-7f, 0.7374726f, -6.832795f}, 1.0f)
             .ease(Ease::Linear)
             .delay(0.5f)
-            .onComplete([] { pandaScriptShared::playIt2 = true; });
-        pandaScriptShared::count = 1;
+            .onComplete([w = &world()] { w->sceneState<pandaScriptShared>().playIt2 = true; });
+        world().sceneState<pandaScriptShared>().count = 1;
     } else {
         if (Object* o = obj1.get()) o->setActive(true);
         object()->setActive(false);
-        pandaScriptShared::count = 2;
+        world().sceneState<pandaScriptShared>().count = 2;
     }
 }
 
 void animComplete::doTrue() {
-    pandaScriptShared::playIt2 = true;
+    world().sceneState<pandaScriptShared>().playIt2 = true;
 }
 
 } // namespace fb

@@ -17,17 +17,16 @@ namespace fb {
 class AudioSource;
 class Renderer;
 
-// [SECTION] shared flags. The toys' controllers derive from these, so both sides name them as the toy does
-// (sharpnerScript::create, pandaScript::count...).
+// [SECTION] shared flags of the toys these helpers talk to, for the scene: world().sceneState<...>().
 struct sharpnerScriptFlags {
     // Raised when a pencil is finished; the sharpener makes a new one and clears it.
-    static inline bool create = false;
+    bool create = false;
 };
 
 struct pandaScriptShared {
-    static inline int count = 0;
-    static inline bool playIt = false;
-    static inline bool playIt2 = false;
+    int count = 0;
+    bool playIt = false;
+    bool playIt2 = false;
 };
 
 // [SECTION] timed removal and motion, counted from the moment the object starts

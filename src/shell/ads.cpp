@@ -12,12 +12,16 @@ namespace fb {
 // ---------------------------------------------------------------------------------------------------
 // Facade
 
+AdsRun& AdsHandler::run(World& w) {
+    return w.lasting<AdsRun>();
+}
+
 AdMediation* AdsHandler::mediation() const {
     return world().system<Services>().ads.get();
 }
 
 void AdsHandler::awake() {
-    instance = this;
+    run(world()).instance = this;
     world().keepAcrossLoads(object());
     AdMediation* m = mediation();
     if (!m) return;
@@ -27,7 +31,7 @@ void AdsHandler::awake() {
 }
 
 void AdsHandler::update() {
-    timeStore += world().time().deltaTime;
+    run(world()).timeStore += world().time().deltaTime;
 }
 
 void AdsHandler::showInterstitialOf(AdNetwork n) {
@@ -53,8 +57,8 @@ void AdsHandler::showRewardedOf(AdNetwork n) {
 }
 
 void AdsHandler::ShowShuffleInterstitial() {
-    if (timeStore <= 10.0f) return;
-    timeStore = 0.0f;
+    if (run(world()).timeStore <= 10.0f) return;
+    run(world()).timeStore = 0.0f;
     prefs().setInt(keys::AdsCount, prefs().getInt(keys::AdsCount) + 1);
     const int n = prefs().getInt(keys::AdsCount);
     if (n % 2 == 0) {
@@ -67,12 +71,12 @@ void AdsHandler::ShowShuffleInterstitial() {
 }
 
 void AdsHandler::ShowIntestitial() {
-    timeStore = 0.0f;
+    run(world()).timeStore = 0.0f;
     showInterstitialOf(AdNetwork::Any);
 }
 
 void AdsHandler::ShowIntestitialAterTime(float /*time*/) {
-    if (timeStore <= 60.0f) return;
+    if (run(world()).timeStore <= 60.0f) return;
     ShowIntestitial();
 }
 

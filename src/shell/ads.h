@@ -5,6 +5,7 @@
 // alternating between AdMob (odd counts) and the second network (even counts) by the stored "AdsCount".
 #pragma once
 #include "platform/core/behaviour.h"
+#include "platform/core/world.h"
 
 #include <string>
 #include <vector>
@@ -15,12 +16,18 @@ class AdMediation;
 enum class AdNetwork;
 
 // [SECTION] facade
+// What the ads facade keeps for the run of the game (World::lasting): the facade registered last (each facade
+// that starts registers itself; none checks for another) and the seconds since the last timed interstitial
+// (every live facade adds its frame time; not stored).
+class AdsHandler;
+struct AdsRun {
+    Ref<AdsHandler> instance;
+    float timeStore = 0.0f;
+};
+
 class AdsHandler : public Behaviour {
   public:
-    // The facade registered last. Each facade that starts registers itself; none checks for another.
-    static inline Ref<AdsHandler> instance;
-    // Seconds since the last timed interstitial; every live facade adds its frame time. Not stored.
-    static inline float timeStore = 0.0f;
+    static AdsRun& run(World& w);
 
     bool isBannerOnTop = false;
     bool isBannerShow = true;

@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
+#include "shell/feedback.h"
 
 namespace fb {
 
@@ -14,7 +15,7 @@ void reloadCurrentSceneByName(World& w) {
 }
 
 void Home::start() {
-    isVibrate = true;
+    feedback(world()).setEnabled(true);
 }
 
 void Home::goHome(const std::string& sceneName) {
@@ -27,12 +28,13 @@ void Home::goReplay() {
 
 void Home::clickVibrate() {
     Image* image = vibrate ? vibrate->get<Image>() : nullptr;
-    if (isVibrate) {
+    Feedback haptics = feedback(world());
+    if (haptics.enabled()) {
         if (image) image->sprite = vibrateSp[0];
-        isVibrate = false;
+        haptics.setEnabled(false);
     } else {
         if (image) image->sprite = vibrateSp[1];
-        isVibrate = true;
+        haptics.setEnabled(true);
     }
 }
 

@@ -11,9 +11,8 @@ class World;
 
 class Home : public Behaviour {
   public:
-    // True while toys play haptic presets. Switched on whenever a scene with a bar starts; not stored.
-    static inline bool isVibrate = false;
-
+    // The vibration switch itself is shell/feedback.h's VibrationSetting: on whenever a scene with a bar
+    // starts, not stored.
     Ref<Object> vibrate;                  // the vibration button's image
     std::array<std::string, 2> vibrateSp; // 0: vibration off, 1: on
 

@@ -91,7 +91,7 @@ void mainMenu::clickPlay() {
 void selectionScene::start() {
     Tweens& tw = tweens(world());
     if (prefs().getInt(keys::containerVal) != 0) {
-        tw.moveLocalY(container, contPos, 0.1f).ease(Ease::Linear);
+        tw.moveLocalY(container, world().lasting<SelectionMemory>().contPos, 0.1f).ease(Ease::Linear);
     } else {
         tw.moveLocalY(container, kFirstVisitY, 0.6f).ease(Ease::Linear);
         prefs().setInt(keys::containerVal, 1);
@@ -103,8 +103,8 @@ void selectionScene::start() {
 void selectionScene::select_Scene(const std::string& sceneName) {
     prefs().setString(keys::loadScene, sceneName);
     world().instantiateResource(kLoadingResource);
-    if (Object* c = container.get()) contPos = c->localPosition().y;
-    Log::write("value is" + formatNumber(contPos));
+    if (Object* c = container.get()) world().lasting<SelectionMemory>().contPos = c->localPosition().y;
+    Log::write("value is" + formatNumber(world().lasting<SelectionMemory>().contPos));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -135,7 +135,7 @@ void loadingScreen::update() {
 }
 
 Seq loadingScreen::loadAd() {
-    if (AdsHandler* ads = AdsHandler::instance.get()) ads->ShowShuffleInterstitial();
+    if (AdsHandler* ads = AdsHandler::run(world()).instance.get()) ads->ShowShuffleInterstitial();
     co_await waitSeconds(0.3f);
     startLoading = true;
     Log::write("laod again");

@@ -43,10 +43,14 @@ class mainMenu : public Behaviour {
 };
 
 // [SECTION] selection: the scroll list of toys
+// The list's local y when the player last picked a toy: kept for the run of the game (World::lasting), not
+// stored.
+struct SelectionMemory {
+    float contPos = 0.0f;
+};
+
 class selectionScene : public Behaviour {
   public:
-    // The list's local y when the player last picked a toy; lives for the process, not stored.
-    static inline float contPos = 0.0f;
     // Where the first visit of the game's life scrolls the list.
     static constexpr float kFirstVisitY = -4952.0f;
 

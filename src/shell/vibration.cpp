@@ -18,26 +18,37 @@ int toMilliseconds(float seconds) {
 }
 } // namespace
 
+namespace {
+struct LiveFacade {
+    Ref<VibrationManager> live;
+};
+} // namespace
+
+Ref<VibrationManager>& VibrationManager::instance(World& w) {
+    return w.lasting<LiveFacade>().live;
+}
+
 VibrationManager& VibrationManager::Instance() {
-    if (VibrationManager* live = instance.get()) return *live;
     World* w = World::current();
+    if (w)
+        if (VibrationManager* live = instance(*w).get()) return *live;
     if (!w) {
         // No world to vibrate in (a unit of code run outside the game): a facade whose presets do nothing.
         static VibrationManager detached;
         return detached;
     }
     auto* made = w->create("VibrationManager")->add<VibrationManager>();
-    instance = made;
+    instance(*w) = made;
     return *made;
 }
 
 void VibrationManager::awake() {
-    VibrationManager* live = instance.get();
+    VibrationManager* live = instance(world()).get();
     if (live && live != this) {
         world().destroy(object());
         return;
     }
-    instance = this;
+    instance(world()) = this;
     world().keepAcrossLoads(object());
 }
 

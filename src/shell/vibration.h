@@ -14,6 +14,7 @@
 namespace fb {
 
 class HapticsDevice;
+class World;
 
 class VibrationManager : public Behaviour {
   public:
@@ -26,7 +27,8 @@ class VibrationManager : public Behaviour {
 
     // The live facade; made on first use in the running world.
     static VibrationManager& Instance();
-    static inline Ref<VibrationManager> instance;
+    // The live facade of a world, kept for the run of the game (World::lasting).
+    static Ref<VibrationManager>& instance(World& w);
 
     std::vector<DemoItem> DemoItems = defaultDemoItems();
 

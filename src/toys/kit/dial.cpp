@@ -2,8 +2,7 @@
 
 #include "interaction/rotation.h"
 #include "platform/core/world.h"
-#include "shell/home.h"
-#include "shell/vibration.h"
+#include "shell/feedback.h"
 
 namespace fb {
 
@@ -12,16 +11,16 @@ void chakiScript::onPointerDrag() {
     Object* m = moveObj.get();
     if (m) m->setLocalPosition({objPos, 0.0f, 0.0f});
     if (proxySound(m, chakiS.get())) {
-        if (Home::isVibrate) VibrationManager::Instance().ContinueVibration(0.15f, 0.15f, 1.0f);
+        feedback(world()).continuous(0.15f, 0.15f, 1.0f);
     } else {
-        VibrationManager::Instance().StopContinueVibration();
+        feedback(world()).stopContinuous();
     }
 }
 
 void chakiScript::update() {
     if (!world().input().pointerUp()) return;
     stop(chakiS.get());
-    VibrationManager::Instance().StopContinueVibration();
+    feedback(world()).stopContinuous();
 }
 
 } // namespace fb

@@ -115,9 +115,9 @@ void UpgradeManager::start() {
     PrefsManager* pm = PPM.get();
     if (!pm) return;
 
-    speedLevel = levelOrOne(pm->LoadSpeedLevel());
-    speedMultiplier = triangularMultiplier(speedLevel);
-    speedUpgradePrice = upgradePrice(speedLevel, speedMultiplier);
+    levels().speedLevel = levelOrOne(pm->LoadSpeedLevel());
+    levels().speedMultiplier = triangularMultiplier(levels().speedLevel);
+    levels().speedUpgradePrice = upgradePrice(levels().speedLevel, levels().speedMultiplier);
     setAlpha(arrowOf(SpeedShopButton.get()), 0.0f);
 
     // The button may outlive this shop, so its listener holds a weak handle.
@@ -126,19 +126,23 @@ void UpgradeManager::start() {
         b->addListener([self] {
             if (self) self->TryUpgradeGrease();
         });
-    greaseLevel = levelOrOne(pm->LoadGreaseLevel());
-    greaseMultiplier = tripleMultiplier(greaseLevel);
-    greaseUpgradePrice = upgradePrice(greaseLevel, greaseMultiplier);
+    levels().greaseLevel = levelOrOne(pm->LoadGreaseLevel());
+    levels().greaseMultiplier = tripleMultiplier(levels().greaseLevel);
+    levels().greaseUpgradePrice = upgradePrice(levels().greaseLevel, levels().greaseMultiplier);
     setAlpha(arrowOf(GreaseShopButton.get()), 0.0f);
 
     if (Button* b = PurchaseRestlessButton.get())
         b->addListener([self] {
             if (self) self->TryUpgradeRestless();
         });
-    restlessLevel = levelOrOne(pm->LoadRestlessLevel());
-    restlessMultiplier = triangularMultiplier(restlessLevel);
-    restlessUpgradePrice = upgradePrice(restlessLevel, restlessMultiplier);
+    levels().restlessLevel = levelOrOne(pm->LoadRestlessLevel());
+    levels().restlessMultiplier = triangularMultiplier(levels().restlessLevel);
+    levels().restlessUpgradePrice = upgradePrice(levels().restlessLevel, levels().restlessMultiplier);
     setAlpha(arrowOf(RestlessShopButton.get()), 0.0f);
+}
+
+ShopLevels& UpgradeManager::levels() const {
+    return world().lasting<ShopLevels>();
 }
 
 int32_t UpgradeManager::coins() const {
@@ -148,52 +152,53 @@ int32_t UpgradeManager::coins() const {
 
 void UpgradeManager::TryUpgradeSpeed() {
     PrefsManager* pm = PPM.get();
-    if (!pm || pm->LoadCoinsAmount() < speedUpgradePrice) return;
-    pm->SaveCoinsAmount(sub(pm->LoadCoinsAmount(), speedUpgradePrice));
-    speedLevel = add(speedLevel, 1);
-    pm->SaveSpeedLevel(speedLevel);
-    speedMultiplier = triangularMultiplier(speedLevel);
-    speedUpgradePrice = upgradePrice(speedLevel, speedMultiplier);
+    if (!pm || pm->LoadCoinsAmount() < levels().speedUpgradePrice) return;
+    pm->SaveCoinsAmount(sub(pm->LoadCoinsAmount(), levels().speedUpgradePrice));
+    levels().speedLevel = add(levels().speedLevel, 1);
+    pm->SaveSpeedLevel(levels().speedLevel);
+    levels().speedMultiplier = triangularMultiplier(levels().speedLevel);
+    levels().speedUpgradePrice = upgradePrice(levels().speedLevel, levels().speedMultiplier);
 }
 
 void UpgradeManager::TryUpgradeGrease() {
     PrefsManager* pm = PPM.get();
-    if (!pm || pm->LoadCoinsAmount() < greaseUpgradePrice) return;
-    pm->SaveCoinsAmount(sub(pm->LoadCoinsAmount(), greaseUpgradePrice));
-    greaseLevel = add(greaseLevel, 1);
-    pm->SaveGreaseLevel(greaseLevel);
-    greaseMultiplier = tripleMultiplier(greaseLevel);
-    greaseUpgradePrice = upgradePrice(greaseLevel, greaseMultiplier);
+    if (!pm || pm->LoadCoinsAmount() < levels().greaseUpgradePrice) return;
+    pm->SaveCoinsAmount(sub(pm->LoadCoinsAmount(), levels().greaseUpgradePrice));
+    levels().greaseLevel = add(levels().greaseLevel, 1);
+    pm->SaveGreaseLevel(levels().greaseLevel);
+    levels().greaseMultiplier = tripleMultiplier(levels().greaseLevel);
+    levels().greaseUpgradePrice = upgradePrice(levels().greaseLevel, levels().greaseMultiplier);
 }
 
 void UpgradeManager::TryUpgradeRestless() {
     PrefsManager* pm = PPM.get();
-    if (!pm || pm->LoadCoinsAmount() < restlessUpgradePrice) return;
-    pm->SaveCoinsAmount(sub(pm->LoadCoinsAmount(), restlessUpgradePrice));
-    restlessLevel = add(restlessLevel, 1);
-    pm->SaveRestlessLevel(restlessLevel);
+    if (!pm || pm->LoadCoinsAmount() < levels().restlessUpgradePrice) return;
+    pm->SaveCoinsAmount(sub(pm->LoadCoinsAmount(), levels().restlessUpgradePrice));
+    levels().restlessLevel = add(levels().restlessLevel, 1);
+    pm->SaveRestlessLevel(levels().restlessLevel);
     // After a purchase the restless multiplier follows the grease rule, unlike at shop start.
-    restlessMultiplier = tripleMultiplier(restlessLevel);
-    restlessUpgradePrice = upgradePrice(restlessLevel, restlessMultiplier);
+    levels().restlessMultiplier = tripleMultiplier(levels().restlessLevel);
+    levels().restlessUpgradePrice = upgradePrice(levels().restlessLevel, levels().restlessMultiplier);
 }
 
 void UpgradeManager::CheckIfUpgradeAvailable() {
-    if (coins() >= speedUpgradePrice) startSequence(AnimateSpeedArrow(), "AnimateSpeedArrow");
-    if (coins() >= greaseUpgradePrice) startSequence(AnimateGreaseArrow(), "AnimateGreaseArrow");
-    if (coins() >= restlessUpgradePrice) startSequence(AnimateRestlessArrow(), "AnimateRestlessArrow");
+    if (coins() >= levels().speedUpgradePrice) startSequence(AnimateSpeedArrow(), "AnimateSpeedArrow");
+    if (coins() >= levels().greaseUpgradePrice) startSequence(AnimateGreaseArrow(), "AnimateGreaseArrow");
+    if (coins() >= levels().restlessUpgradePrice)
+        startSequence(AnimateRestlessArrow(), "AnimateRestlessArrow");
 }
 
 Seq UpgradeManager::AnimateSpeedArrow() {
     return animateArrow(SpeedShopButton, speedArrowInitialPos, &UpgradeManager::angleSpeed,
-                        &speedUpgradePrice);
+                        &levels().speedUpgradePrice);
 }
 Seq UpgradeManager::AnimateGreaseArrow() {
     return animateArrow(GreaseShopButton, greaseArrowInitialPos, &UpgradeManager::angleGrease,
-                        &greaseUpgradePrice);
+                        &levels().greaseUpgradePrice);
 }
 Seq UpgradeManager::AnimateRestlessArrow() {
     return animateArrow(RestlessShopButton, restlessArrowInitialPos, &UpgradeManager::angleRestless,
-                        &restlessUpgradePrice);
+                        &levels().restlessUpgradePrice);
 }
 
 // The price is read through a pointer so a purchase made while the arrow bobs is seen on its next step.

@@ -44,18 +44,24 @@ int32_t triangularMultiplier(int32_t level);             // L * (L + 1) / 2
 int32_t tripleMultiplier(int32_t level);                 // 3 * L
 int32_t upgradePrice(int32_t level, int32_t multiplier); // 10 * L * multiplier
 
+// Derived from the stored levels when the shop starts and after each purchase; SpinnerControl reads the first
+// two multipliers. They outlive the scene, for the run of the game (World::lasting), as the stored levels do.
+struct ShopLevels {
+    int32_t speedLevel = 0;
+    int32_t speedMultiplier = 0;
+    int32_t speedUpgradePrice = 0;
+    int32_t greaseLevel = 0;
+    int32_t greaseMultiplier = 0;
+    int32_t greaseUpgradePrice = 0;
+    int32_t restlessLevel = 0;
+    int32_t restlessMultiplier = 0;
+    int32_t restlessUpgradePrice = 0;
+};
+
 class UpgradeManager : public Behaviour {
   public:
-    // Derived when the shop starts and after each purchase; SpinnerControl reads the first two multipliers.
-    static inline int32_t speedLevel = 0;
-    static inline int32_t speedMultiplier = 0;
-    static inline int32_t speedUpgradePrice = 0;
-    static inline int32_t greaseLevel = 0;
-    static inline int32_t greaseMultiplier = 0;
-    static inline int32_t greaseUpgradePrice = 0;
-    static inline int32_t restlessLevel = 0;
-    static inline int32_t restlessMultiplier = 0;
-    static inline int32_t restlessUpgradePrice = 0;
+    // The levels, multipliers and prices of this run (see ShopLevels).
+    ShopLevels& levels() const;
 
     Ref<PrefsManager> PPM;
     Ref<Button> PurchaseSpeedButton;

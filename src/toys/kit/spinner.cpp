@@ -26,10 +26,14 @@ int32_t spinLevel(float angularSpeed) {
 }
 
 // [SECTION] SpinnerControl
+SpinState& SpinnerControl::spin() const {
+    return world().sceneState<SpinState>();
+}
+
 void SpinnerControl::start() {
     body_ = object()->get<Rigidbody>();
     if (Rigidbody* rb = body_.get()) angularDrag = rb->angularDrag;
-    goLeft = false;
+    spin().goLeft = false;
 }
 
 void SpinnerControl::update() {
@@ -38,12 +42,12 @@ void SpinnerControl::update() {
     if (in.pointerHeld()) {
         fingerEnd = in.pointerPosition();
         currentSwipe = fingerEnd - initialPos;
-        goLeft = flickGoesLeft(currentSwipe, minSwipeLength, goLeft);
+        spin().goLeft = flickGoesLeft(currentSwipe, minSwipeLength, spin().goLeft);
     }
 
     if (Rigidbody* rb = body_.get()) {
         const float speed = glm::length(rb->angularVelocity());
-        if (speed > 0.0f) angularVelocity = spinLevel(speed);
+        if (speed > 0.0f) spin().angularVelocity = spinLevel(speed);
     }
 
     if (in.pointerDown()) {
@@ -58,13 +62,15 @@ void SpinnerControl::update() {
 void SpinnerControl::Spin() {
     Rigidbody* rb = body_.get();
     if (!rb) return;
-    rb->angularDrag =
-        std::max(0.05f, angularDrag * (1.0f - static_cast<float>(UpgradeManager::greaseMultiplier) / 100.0f));
-    const float T = (speedCoef + static_cast<float>(UpgradeManager::speedMultiplier) / 70.0f) * force;
+    rb->angularDrag = std::max(
+        0.05f,
+        angularDrag * (1.0f - static_cast<float>(world().lasting<ShopLevels>().greaseMultiplier) / 100.0f));
+    const float T =
+        (speedCoef + static_cast<float>(world().lasting<ShopLevels>().speedMultiplier) / 70.0f) * force;
 
     Object* back = world().find("backFidget");
     Rigidbody* backBody = back ? back->get<Rigidbody>() : nullptr;
-    if (!goLeft) {
+    if (!spin().goLeft) {
         rb->addTorque(kUp * -T, ForceMode::Force);
         if (object()->name == "backFidget" && backBody) backBody->addTorque(kUp * -T, ForceMode::Force);
     } else {
@@ -80,18 +86,18 @@ void SpinnerControl::EndSpinning() {
 // [SECTION] SoundController
 void SoundController::start() {
     fidgetSoundPlaying = false;
-    SpinnerControl::angularVelocity = 0;
+    world().sceneState<SpinState>().angularVelocity = 0;
 }
 
 void SoundController::update() {
     AudioSource* whirr = FidgetSound.get();
     if (!whirr) return;
-    if (SpinnerControl::angularVelocity == 0) {
+    if (world().sceneState<SpinState>().angularVelocity == 0) {
         whirr->stop();
         fidgetSoundPlaying = false;
         return;
     }
-    whirr->setPitch(static_cast<float>(SpinnerControl::angularVelocity) / 5.0f);
+    whirr->setPitch(static_cast<float>(world().sceneState<SpinState>().angularVelocity) / 5.0f);
     if (!fidgetSoundPlaying) {
         whirr->play();
         fidgetSoundPlaying = true;
@@ -112,7 +118,7 @@ void selectSpinner::select_spinner(int val) {
         if (Object* o = spiner[spinerVal].get()) o->setActive(true);
     if (Object* so = soundObj.get())
         if (auto* sc = so->get<SoundController>()) sc->fidgetSoundPlaying = false;
-    SpinnerControl::angularVelocity = 0;
+    world().sceneState<SpinState>().angularVelocity = 0;
 }
 
 } // namespace fb::spinner

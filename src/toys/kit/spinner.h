@@ -21,12 +21,16 @@ bool flickGoesLeft(Vec2 swipe, float minLength, bool currentGoLeft);
 // Spin level of an angular speed (rad/s): its integer part divided by 5.
 int32_t spinLevel(float angularSpeed);
 
+// The spin level of the shown spinner and the direction of the last recognised flick, shared by all models
+// and the whirr for the scene (World::sceneState).
+struct SpinState {
+    int32_t angularVelocity = 0;
+    bool goLeft = false;
+};
+
 class SpinnerControl : public Behaviour {
   public:
-    // The spin level of the shown spinner and the direction of the last recognised flick, shared by all
-    // models.
-    static inline int32_t angularVelocity = 0;
-    static inline bool goLeft = false;
+    SpinState& spin() const;
 
     float speedCoef = 1.0f; // torque per pixel of flick
     float angularDrag = 0.0f;

@@ -3,8 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/render/components.h"
-#include "shell/home.h"
-#include "shell/vibration.h"
+#include "shell/feedback.h"
 
 namespace fb {
 
@@ -55,7 +54,7 @@ void springDistance::dragged() {
         if (Object* spring = world().find("spring new"))
             if (auto* mesh = spring->get<SkinnedMeshRenderer>()) mesh->setBlendShapeWeight(0, dist);
         if (Object* m = moveObj.get()) m->setLocalPosition({totalDistance, 0.0f, 0.0f});
-        if (Home::isVibrate) VibrationManager::Instance().LightVibration();
+        feedback(world()).light();
     }
     if (Object* m = moveObj.get(); m && m->hasChanged) {
         if (auto* sound = cube.get<AudioSource>(); sound && !sound->isPlaying()) sound->play();

@@ -5,8 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
-#include "shell/home.h"
-#include "shell/vibration.h"
+#include "shell/feedback.h"
 
 #include <cmath>
 
@@ -31,18 +30,17 @@ void enableBox(Object* bubble, bool on) {
     if (auto* box = bubble->get<BoxCollider>()) box->setEnabled(on);
 }
 
-void pulse(PressPulse p) {
-    if (!Home::isVibrate) return;
-    VibrationManager& haptics = VibrationManager::Instance();
+void pulse(World& w, PressPulse p) {
+    Feedback haptics = feedback(w);
     switch (p) {
     case PressPulse::Soft:
-        haptics.SoftVibration();
+        haptics.soft();
         break;
     case PressPulse::Light:
-        haptics.LightVibration();
+        haptics.light();
         break;
     case PressPulse::Medium:
-        haptics.MediumVibration();
+        haptics.medium();
         break;
     }
 }
@@ -106,7 +104,7 @@ void PopPress::press(Object& bubble, Component* hitCollider, Vec3 point) {
     if (AudioSource* s = popSound(bubble)) {
         if (r.sound == PopSoundRule::Restart || !s->isPlaying()) s->play();
     }
-    pulse(r.pulse);
+    pulse(world(), r.pulse);
     countPress();
     if (const Prefab* fx = effect(); fx && *fx) world().instantiate(*fx, point, identityQuat());
 }
@@ -239,13 +237,13 @@ void popIt::selectVal(int val) {
 // popScene
 
 void popScene::start() {
-    hitPop::countHit = 0;
+    hitPop::countHit(world()) = 0;
     popVal = 0;
     rotateIt = true;
 }
 
 void popScene::update() {
-    if (hitPop::countHit != kTurnAt) return;
+    if (hitPop::countHit(world()) != kTurnAt) return;
     const bool toBack = rotateIt;
     turn_.start(at(Parents, popVal), turnRules::popScene, toBack, *this, [this, toBack] {
         if (toBack)
@@ -255,7 +253,7 @@ void popScene::update() {
     });
     rotateIt = !rotateIt;
     startSequence(playS(), "playS");
-    hitPop::countHit = 0;
+    hitPop::countHit(world()) = 0;
 }
 
 Seq popScene::playS() {
@@ -279,7 +277,7 @@ void popScene::select_color(int val) {
     // The chosen board wins over a turn still running or a turning sound still to come.
     stopSequence("playS");
     turn_.select(at(Parents, val), true, *this, [this] { activeFront(); });
-    hitPop::countHit = 0;
+    hitPop::countHit(world()) = 0;
     resetToFront(at(popFront, val), at(popBack, val));
     rotateIt = true;
 }
@@ -295,12 +293,12 @@ AudioSource* hitButterfly::popSound(Object& bubble) {
 }
 
 void butterFlyScene::start() {
-    hitButterfly::countHit = 0;
+    hitButterfly::countHit(world()) = 0;
     rotateIt = true;
 }
 
 void butterFlyScene::update() {
-    if (hitButterfly::countHit != kTurnAt) return;
+    if (hitButterfly::countHit(world()) != kTurnAt) return;
     const bool toBack = rotateIt;
     turn_.start(parentObj.get(), turnRules::butterFlyScene, toBack, *this, [this, toBack] {
         if (toBack)
@@ -309,7 +307,7 @@ void butterFlyScene::update() {
             activeFront();
     });
     rotateIt = !rotateIt;
-    hitButterfly::countHit = 0;
+    hitButterfly::countHit(world()) = 0;
     startSequence(playS(), "playS");
 }
 

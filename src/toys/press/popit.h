@@ -219,18 +219,22 @@ class popIt : public PopPress {
     BoardTurn turn_;
 };
 
+// A press counter one board's detector shares with its controller, for the scene (World::sceneState).
+template <class Detector> struct PressCount { int countHit = 0; };
+
 // Detects the presses of the colours board; popScene turns it.
 class hitPop : public PopPress {
   public:
     hitPop() : PopPress(pressRules::hitPop) {}
 
-    static inline int countHit = 0; // presses since the last turn or colour choice
+    // Presses since the last turn or colour choice, shared with popScene for the scene.
+    static int& countHit(World& w) { return w.sceneState<PressCount<hitPop>>().countHit; }
     Ref<AudioSource> pops;
     Prefab part1;
 
   protected:
     AudioSource* popSound(Object&) override { return pops.get(); }
-    void countPress() override { ++countHit; }
+    void countPress() override { ++countHit(world()); }
     const Prefab* effect() const override { return &part1; }
 };
 
@@ -265,14 +269,15 @@ class hitButterfly : public PopPress {
   public:
     hitButterfly() : PopPress(pressRules::hitButterfly) {}
 
-    static inline int countHit = 0;
+    // Presses since the last turn, shared with butterFlyScene for the scene.
+    static int& countHit(World& w) { return w.sceneState<PressCount<hitButterfly>>().countHit; }
     Ref<AudioSource> s1, s2, s3;
     Prefab part1;
 
   protected:
-    void start() override { countHit = 0; }
+    void start() override { countHit(world()) = 0; }
     AudioSource* popSound(Object& bubble) override;
-    void countPress() override { ++countHit; }
+    void countPress() override { ++countHit(world()); }
     const Prefab* effect() const override { return &part1; }
 };
 
