@@ -443,6 +443,40 @@ TEST_F(Shell, HapticPresetsSendTheirPulses) {
     EXPECT_EQ(haptics.size(), before);
 }
 
+// Toys vibrate through the feedback facade: the same pulses as the presets while vibration is on, none while
+// it is off; stopping a buzz always goes through.
+TEST_F(Shell, FeedbackObeysTheVibrationSwitch) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    const auto& haptics = services(w).recordedHaptics()->events;
+    struct Case {
+        void (*play)(Feedback&);
+        const char* sent;
+        bool gated;
+    } cases[] = {
+        {[](Feedback& f) { f.soft(); }, "pulse 80 40", true},
+        {[](Feedback& f) { f.light(); }, "pulse 20 40", true},
+        {[](Feedback& f) { f.medium(); }, "pulse 40 120", true},
+        {[](Feedback& f) { f.continuous(0.05f, 0.05f, 3.0f); }, "pulse 3000 12", true},
+        {[](Feedback& f) { f.stopContinuous(); }, "cancel", false},
+    };
+    for (bool on : {true, false}) {
+        Feedback f = feedback(w);
+        f.setEnabled(on);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.sent) + (on ? " on" : " off"));
+            const size_t before = haptics.size();
+            c.play(f);
+            if (on || !c.gated) {
+                ASSERT_EQ(haptics.size(), before + 1);
+                EXPECT_EQ(haptics.back().what, c.sent);
+            } else {
+                EXPECT_EQ(haptics.size(), before);
+            }
+        }
+    }
+}
+
 TEST_F(Shell, OneVibrationFacadeLivesAcrossLoads) {
     World w;
     w.setFixedFrameTime(kDt);

@@ -357,3 +357,31 @@ TEST_F(UiFixture, OverlayBlocksTouchesBelowIt) {
     release({0, 0});
     EXPECT_EQ(clicks, 1);
 }
+
+// A listener belongs to its owner: once the owner is gone (destroyed, or its scene unloaded) a click runs
+// nothing, while the listeners of live owners still run.
+TEST_F(UiFixture, ListenerOfADestroyedOwnerIsNeverRun) {
+    int clicks = 0;
+    Button* b = button("Shared", nullptr, {0, 0}, {200, 200}, &clicks);
+    struct Counter : Behaviour {
+        int* hits = nullptr;
+        void hit() { ++*hits; }
+    };
+    int mortalHits = 0, keeperHits = 0;
+    auto* mortal = w.create("Mortal")->add<Counter>();
+    mortal->hits = &mortalHits;
+    auto* keeper = w.create("Keeper")->add<Counter>();
+    keeper->hits = &keeperHits;
+    b->addListener(*mortal, &Counter::hit);
+    b->addListener(*keeper, [keeper] { keeper->hit(); });
+    b->click();
+    EXPECT_EQ(mortalHits, 1);
+    EXPECT_EQ(keeperHits, 1);
+
+    w.destroy(mortal->object());
+    w.step(kDt);
+    b->click();
+    EXPECT_EQ(mortalHits, 1);
+    EXPECT_EQ(keeperHits, 2);
+    EXPECT_EQ(clicks, 2);
+}

@@ -11,10 +11,10 @@ using namespace shellui;
 namespace {
 
 Object* roundButton(World& w, const char* name, Object* bar, float x, const char* icon, Color face, Color ink,
-                    std::function<void()> onClick) {
+                    const Component& owner, std::function<void()> onClick) {
     Object* b = element(w, name, bar, {0.5f, 0.5f}, {x, 0.0f}, {150.0f, 150.0f});
     image(b, face, "circle", true);
-    button(b, std::move(onClick));
+    button(b, owner, std::move(onClick));
     Object* glyph = element(w, "Icon", b, {0.5f, 0.5f}, {0.0f, 0.0f}, {92.0f, 92.0f});
     image(glyph, ink, icon)->raycastTarget = false;
     return b;
@@ -30,21 +30,15 @@ Object* addToyBar(World& w, const ToyBarOptions& options) {
     root->add<Canvas>()->sortingOrder = 10;
     auto* home = root->add<Home>();
     home->vibrateSp = kVibrateSprites;
-    Ref<Home> h(home);
 
     const Color face = options.dark ? Color(1.0f, 1.0f, 1.0f, 0.22f) : Color(1.0f, 1.0f, 1.0f, 0.92f);
     const Color ink = options.dark ? palette::paper : palette::ink;
     Object* bar = element(w, "Bar", root, {0.5f, 1.0f}, {0.0f, -40.0f}, {1000.0f, 170.0f}, {0.5f, 1.0f});
     const std::string target = options.homeScene;
-    roundButton(w, "Home", bar, -400.0f, "home", face, ink, [h, target] {
-        if (Home* x = h.get()) x->goHome(target);
-    });
-    roundButton(w, "Replay", bar, 230.0f, "replay", face, ink, [h] {
-        if (Home* x = h.get()) x->goReplay();
-    });
-    Object* vib = roundButton(w, "Vibrate", bar, 400.0f, kVibrateSprites[1].c_str(), face, ink, [h] {
-        if (Home* x = h.get()) x->clickVibrate();
-    });
+    roundButton(w, "Home", bar, -400.0f, "home", face, ink, *home, [home, target] { home->goHome(target); });
+    roundButton(w, "Replay", bar, 230.0f, "replay", face, ink, *home, [home] { home->goReplay(); });
+    Object* vib = roundButton(w, "Vibrate", bar, 400.0f, kVibrateSprites[1].c_str(), face, ink, *home,
+                              [home] { home->clickVibrate(); });
     home->vibrate = vib->findChild("Icon");
     return root;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/audio/audio.h"
 
-
 namespace fb::shellui {
 
 Color cardColor(int index) {
@@ -51,7 +50,7 @@ Text* label(World& w, Object* parent, std::string name, std::string text, float 
     return t;
 }
 
-Button* button(Object* o, std::function<void()> onClick) {
+Button* button(Object* o, const Component& owner, std::function<void()> onClick) {
     auto* b = o->add<Button>();
     auto* sound = o->add<AudioSource>(Clips::get("click/soft/2"));
     sound->setVolume(0.6f);
@@ -59,9 +58,8 @@ Button* button(Object* o, std::function<void()> onClick) {
     b->onPointerDown.push_back([s] {
         if (AudioSource* src = s.get()) src->play();
     });
-    b->onClick.push_back(std::move(onClick));
+    b->addListener(owner, std::move(onClick));
     return b;
 }
-
 
 } // namespace fb::shellui

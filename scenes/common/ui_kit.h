@@ -23,7 +23,10 @@ Image* image(Object* o, Color color, std::string sprite = "rounded", bool shadow
 Text* label(World& w, Object* parent, std::string name, std::string text, float fontSize, Color color,
             TextAlign align = TextAlign::Center);
 
-// A button on `o` running `onClick`, with the shell's soft click (an AudioSource on `o`).
-Button* button(Object* o, std::function<void()> onClick);
+// A button on `o` with the shell's soft click (an AudioSource on `o`), running `onClick` while `owner` lives.
+Button* button(Object* o, const Component& owner, std::function<void()> onClick);
+template <class T> Button* button(Object* o, T& owner, void (T::*method)()) {
+    return button(o, owner, [&owner, method] { (owner.*method)(); });
+}
 
 } // namespace fb::shellui

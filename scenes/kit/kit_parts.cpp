@@ -42,8 +42,8 @@ Mat4 placed(Vec3 pos, Vec3 eulerDegrees, Vec3 scale) {
            glm::scale(Mat4(1.0f), scale);
 }
 
-Object* arrowButtons(World& w, const char* leftIcon, const char* rightIcon, std::function<void()> onLeft,
-                     std::function<void()> onRight) {
+Object* arrowButtons(World& w, const Component& owner, const char* leftIcon, const char* rightIcon,
+                     std::function<void()> onLeft, std::function<void()> onRight) {
     using namespace shellui;
     Object* root = w.create("Directions");
     root->add<Canvas>()->sortingOrder = 5;
@@ -51,7 +51,7 @@ Object* arrowButtons(World& w, const char* leftIcon, const char* rightIcon, std:
     auto arrow = [&](const char* name, float x, const char* icon, Color face, std::function<void()> fn) {
         Object* b = element(w, name, row, {0.5f, 0.5f}, {x, 0.0f}, {200.0f, 200.0f});
         image(b, face, "circle", true);
-        button(b, std::move(fn));
+        button(b, owner, std::move(fn));
         Object* glyph = element(w, "Icon", b, {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f});
         image(glyph, palette::white, icon)->raycastTarget = false;
     };
@@ -61,15 +61,9 @@ Object* arrowButtons(World& w, const char* leftIcon, const char* rightIcon, std:
 }
 
 void torqueArrows(World& w, TorqueRing* rings, const char* leftIcon, const char* rightIcon) {
-    Ref<TorqueRing> ctl(rings);
     Object* arrows = arrowButtons(
-        w, leftIcon, rightIcon,
-        [ctl] {
-            if (auto* c = ctl.get()) c->SubractRotation();
-        },
-        [ctl] {
-            if (auto* c = ctl.get()) c->AddRotation();
-        });
+        w, *rings, leftIcon, rightIcon, [rings] { rings->SubractRotation(); },
+        [rings] { rings->AddRotation(); });
     arrows->setActive(false);
     rings->directions = arrows;
 }

@@ -27,8 +27,9 @@ Mat4 placed(Vec3 pos, Vec3 eulerDegrees = Vec3(0.0f), Vec3 scale = Vec3(1.0f));
 // A body that only turns: no gravity, pinned in place.
 Rigidbody* spinningBody(Object* o, float mass, float angularDrag);
 // Two round arrow buttons at the bottom of the screen; the panel is the toy's `directions`.
-Object* arrowButtons(World& w, const char* leftIcon, const char* rightIcon, std::function<void()> onLeft,
-                     std::function<void()> onRight);
+// The buttons run while `owner` lives.
+Object* arrowButtons(World& w, const Component& owner, const char* leftIcon, const char* rightIcon,
+                     std::function<void()> onLeft, std::function<void()> onRight);
 // The arrow panel of a torque-ring toy: hidden until a ring is picked, then it pushes the picked ring.
 void torqueArrows(World& w, TorqueRing* rings, const char* leftIcon, const char* rightIcon);
 

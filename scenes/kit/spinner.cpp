@@ -206,7 +206,6 @@ void buildFidgetSpinner(World& w) {
                                     {"TriBarButton", "Tri-bar", {0.12f, 0.45f, 1.0f, 1.0f}},
                                     {"DiscButton", "Disc", {0.18f, 0.86f, 0.56f, 1.0f}},
                                     {"DualButton", "Dual", {1.0f, 0.52f, 0.08f, 1.0f}}};
-    Ref<selectSpinner> pickerRef = picker;
     Ref<SoundController> soundRef = sc;
     // The shown model's button wears a full dot, the others a faint one.
     auto dots = std::make_shared<std::array<Ref<Image>, 4>>();
@@ -219,8 +218,8 @@ void buildFidgetSpinner(World& w) {
         dotImage->raycastTarget = false;
         (*dots)[i] = dotImage;
         label(w, "Label", b, {0.0f, -130.0f}, {230.0f, 60.0f}, buttons[i].text, 40.0f, kWhite);
-        b->add<Button>()->addListener([pickerRef, soundRef, dots, i] {
-            if (auto* p = pickerRef.get()) p->select_spinner(i);
+        b->add<Button>()->addListener(*picker, [picker, soundRef, dots, i] {
+            picker->select_spinner(i);
             if (auto* s = soundRef.get()) s->PlaySwitchTabSound();
             for (int k = 0; k < 4; ++k)
                 if (Image* d = (*dots)[k].get()) d->color.w = k == i ? 1.0f : 0.35f;
@@ -252,14 +251,9 @@ void buildFidgetSpinner(World& w) {
     shop->PurchaseGreaseButton = grease.purchase;
     shop->PurchaseRestlessButton = restless.purchase;
     // Only the speed purchase is bound here; the shop attaches the other two itself when it starts.
-    Ref<UpgradeManager> shopRef = shop;
-    speed.purchase->addListener([shopRef] {
-        if (auto* s = shopRef.get()) s->TryUpgradeSpeed();
-    });
+    speed.purchase->addListener(*shop, &UpgradeManager::TryUpgradeSpeed);
     for (Object* tab : {speed.shopButton, grease.shopButton, restless.shopButton})
-        tab->get<Button>()->addListener([soundRef] {
-            if (auto* s = soundRef.get()) s->PlaySwitchTabSound();
-        });
+        tab->get<Button>()->addListener(*sc, &SoundController::PlaySwitchTabSound);
     body->setActive(false);
 
     // The tab that opens and closes the shop; opening it looks for affordable upgrades.
@@ -267,14 +261,13 @@ void buildFidgetSpinner(World& w) {
     image(shopTab, "pill", {0.2f, 0.16f, 0.42f, 1.0f}, true);
     label(w, "Label", shopTab, {0, 0}, {400.0f, 90.0f}, "Upgrades", 52.0f, kWhite);
     Ref<Object> bodyRef = body;
-    shopTab->add<Button>()->addListener([bodyRef, shopRef, soundRef] {
+    shopTab->add<Button>()->addListener(*shop, [shop, bodyRef, soundRef] {
         Object* b = bodyRef.get();
         if (!b) return;
         const bool open = !b->activeSelf();
         b->setActive(open);
         if (auto* s = soundRef.get()) s->PlaySwitchTabSound();
-        if (open)
-            if (auto* s = shopRef.get()) s->CheckIfUpgradeAvailable();
+        if (open) shop->CheckIfUpgradeAvailable();
     });
 
     auto* labels = shopObj->add<ShopLabels>();

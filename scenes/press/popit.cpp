@@ -5,10 +5,10 @@
 #include "platform/physics/physics.h"
 #include "platform/render/particles.h"
 #include "platform/ui/ui.h"
-#include "scenes/press/silicone.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/common/ui_kit.h"
+#include "scenes/press/silicone.h"
 #include "toys/press/popit.h"
 
 #include <cmath>
@@ -45,9 +45,9 @@ Prefab sparkle(Color color) {
     };
 }
 
-// A row of round buttons over the bottom of the screen, one per choice.
+// A row of round buttons over the bottom of the screen, one per choice, answered while `owner` lives.
 Object* choiceBar(World& w, const std::string& name, const std::vector<const char*>& icons,
-                  const std::vector<Color>& faces, std::function<void(int)> choose) {
+                  const std::vector<Color>& faces, const Component& owner, std::function<void(int)> choose) {
     Object* root = w.create(name);
     root->add<Canvas>()->sortingOrder = 5;
     const int n = static_cast<int>(faces.size());
@@ -59,7 +59,7 @@ Object* choiceBar(World& w, const std::string& name, const std::vector<const cha
         Object* b =
             shellui::element(w, "Choice" + std::to_string(i + 1), bar, {0.5f, 0.5f}, {x, 0.0f}, {size, size});
         shellui::image(b, faces[i], "circle", true);
-        shellui::button(b, [choose, i] { choose(i); });
+        shellui::button(b, owner, [choose, i] { choose(i); });
         const char* icon = icons.empty() ? nullptr : icons[static_cast<size_t>(i) % icons.size()];
         if (icon) {
             Object* glyph =
@@ -109,7 +109,7 @@ std::vector<Design> designs() {
     std::vector<Design> out;
     {
         Design d{"Rainbow", "square", palette::red, roundedRect({4.7f, 4.7f}, 0.55f),
-                 {},        {},       {},          "pop/soft/1"};
+                 {},        {},       {},           "pop/soft/1"};
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 6; ++c) {
                 d.bubbles.push_back(
@@ -136,9 +136,14 @@ std::vector<Design> designs() {
         out.push_back(std::move(d));
     }
     {
-        Design d{
-            "Star",      "star", palette::yellow, star(2.75f, 1.3f), {}, {}, {palette::yellow, palette::tangerine},
-            "pop/soft/4"};
+        Design d{"Star",
+                 "star",
+                 palette::yellow,
+                 star(2.75f, 1.3f),
+                 {},
+                 {},
+                 {palette::yellow, palette::tangerine},
+                 "pop/soft/4"};
         d.bubbles.push_back({0.0f, 0.0f});
         d.looks.push_back(1);
         for (int k = 0; k < 5; ++k) {
@@ -156,7 +161,11 @@ std::vector<Design> designs() {
 } // namespace
 
 void buildPopIt(World& w) {
-    stage(w, {.camera = {0.0f, 1.2f, -10.5f}, .cameraEuler = {6.5f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
+    stage(w, {.camera = {0.0f, 1.2f, -10.5f},
+              .cameraEuler = {6.5f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kBackdrop,
+              .rig = LightRig::Standing});
 
     Object* game = w.create("PopIt");
     auto* toy = game->add<popIt>();
@@ -192,10 +201,7 @@ void buildPopIt(World& w) {
         faces.push_back(d.color);
         icons.push_back(d.icon);
     }
-    Ref<popIt> r(toy);
-    choiceBar(w, "DesignButtons", icons, faces, [r](int i) {
-        if (popIt* t = r.get()) t->selectVal(i + 1);
-    });
+    choiceBar(w, "DesignButtons", icons, faces, *toy, [toy](int i) { toy->selectVal(i + 1); });
     addToyBar(w);
 }
 
@@ -218,7 +224,11 @@ std::vector<Vec2> fourteen(float spacing) {
 
 // Looking down at a board on the table, a little from the player's side.
 void tableView(World& w) {
-    stage(w, {.camera = {0.0f, 9.6f, -3.3f}, .cameraEuler = {71.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kTableTop, .rig = LightRig::LyingDown});
+    stage(w, {.camera = {0.0f, 9.6f, -3.3f},
+              .cameraEuler = {71.0f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kTableTop,
+              .rig = LightRig::LyingDown});
 }
 
 } // namespace
@@ -236,7 +246,7 @@ void buildPopItColors(World& w) {
     toy->moveS = soundChild(w, game, "Turn", flipSound(), 0.8f);
 
     const std::vector<Color> palette{palette::red,   palette::tangerine, palette::yellow,
-                                     palette::green, palette::blue,   palette::purple};
+                                     palette::green, palette::blue,      palette::purple};
     const char* names[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
     const Outline outline = roundedRect({4.0f, 3.5f}, 0.9f);
     const MeshRef slabMesh = slab(outline, 0.3f);
@@ -255,10 +265,7 @@ void buildPopItColors(World& w) {
         toy->popBack.emplace_back(b.back);
         b.root->setActive(i == 0);
     }
-    Ref<popScene> r(toy);
-    choiceBar(w, "ColorButtons", {}, palette, [r](int i) {
-        if (popScene* t = r.get()) t->select_color(i);
-    });
+    choiceBar(w, "ColorButtons", {}, palette, *toy, [toy](int i) { toy->select_color(i); });
     addToyBar(w);
 }
 
@@ -335,7 +342,11 @@ std::vector<Vec2> triangleRows(float spacing) {
 } // namespace
 
 void buildPopItMulti(World& w) {
-    stage(w, {.camera = {0.0f, 0.0f, -10.5f}, .cameraEuler = {0.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
+    stage(w, {.camera = {0.0f, 0.0f, -10.5f},
+              .cameraEuler = {0.0f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kBackdrop,
+              .rig = LightRig::Standing});
     Object* game = w.create("PopIt Multi");
     auto* toy = game->add<pop_it>();
     Object* sounds = w.create("Sounds", game);
@@ -392,7 +403,11 @@ ControllerRef dimpleController() {
 } // namespace
 
 void buildSimpleDimple(World& w) {
-    stage(w, {.camera = {0.0f, 0.0f, -8.5f}, .cameraEuler = {0.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
+    stage(w, {.camera = {0.0f, 0.0f, -8.5f},
+              .cameraEuler = {0.0f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kBackdrop,
+              .rig = LightRig::Standing});
     Object* game = w.create("Simple Dimple");
     auto* toy = game->add<simpleDimple>();
     Object* sounds = w.create("Sounds", game);
@@ -429,7 +444,11 @@ namespace {
 } // namespace
 
 void buildPopItEndless(World& w) {
-    stage(w, {.camera = {0.0f, 0.8f, -10.5f}, .cameraEuler = {4.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
+    stage(w, {.camera = {0.0f, 0.8f, -10.5f},
+              .cameraEuler = {4.0f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kBackdrop,
+              .rig = LightRig::Standing});
     Object* game = w.create("PopScirpt");
     auto* toy = game->add<popScirpt>();
     toy->pops = soundChild(w, game, "Pop", "pop/soft/5");
@@ -468,7 +487,11 @@ namespace {
 } // namespace
 
 void buildFidgetPop(World& w) {
-    stage(w, {.camera = {0.0f, 2.6f, -10.0f}, .cameraEuler = {14.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
+    stage(w, {.camera = {0.0f, 2.6f, -10.0f},
+              .cameraEuler = {14.0f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kBackdrop,
+              .rig = LightRig::Standing});
     Object* game = w.create("Fidget");
     auto* toy = game->add<hitFidget>();
     toy->popS = soundChild(w, game, "Pop", "pop/hard/2");
@@ -545,7 +568,11 @@ std::vector<SpinnerModel> spinnerModels() {
 } // namespace
 
 void buildPopItSpinner(World& w) {
-    stage(w, {.camera = {0.0f, 0.0f, -11.0f}, .cameraEuler = {0.0f, 0.0f, 0.0f}, .fov = 50.0f, .background = kBackdrop, .rig = LightRig::Standing});
+    stage(w, {.camera = {0.0f, 0.0f, -11.0f},
+              .cameraEuler = {0.0f, 0.0f, 0.0f},
+              .fov = 50.0f,
+              .background = kBackdrop,
+              .rig = LightRig::Standing});
     w.system<Physics>().gravity = Vec3(0.0f);
 
     Object* touches = w.create("Touches");
@@ -599,12 +626,8 @@ void buildPopItSpinner(World& w) {
         faces.push_back(m.color);
         icons.push_back(m.icon);
     }
-    Ref<fidgetPopIt> r(toy);
-    choiceBar(w, "ModelButtons", icons, faces, [r](int i) {
-        if (fidgetPopIt* t = r.get()) t->select_one(i + 1);
-    });
+    choiceBar(w, "ModelButtons", icons, faces, *toy, [toy](int i) { toy->select_one(i + 1); });
     addToyBar(w);
 }
-
 
 } // namespace fb

@@ -230,10 +230,7 @@ void buildMainMenu(World& w) {
 
     Object* play = element(w, "Play", ui, {0.5f, 0.0f}, {0.0f, 270.0f}, {640.0f, 200.0f});
     image(play, palette::orange, "pill", true);
-    Ref<mainMenu> m(menu);
-    button(play, [m] {
-        if (mainMenu* mm = m.get()) mm->clickPlay();
-    });
+    button(play, *menu, &mainMenu::clickPlay);
     label(w, play, "Label", "Play", 104.0f, palette::paper)->outline = true;
 }
 

@@ -30,10 +30,7 @@ Object* addPromoBanner(World& w, Object* parent) {
         link->ads.push_back(p.sprite);
         link->adsUrl.push_back(p.url);
     }
-    Ref<adsLink> l(link);
-    button(banner, [l] {
-        if (adsLink* x = l.get()) x->clickAds();
-    });
+    button(banner, *link, &adsLink::clickAds);
 
     Object* text =
         element(w, "Caption", banner, {0.0f, 0.5f}, {250.0f, 25.0f}, {700.0f, 90.0f}, {0.0f, 0.5f});

@@ -37,10 +37,7 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
                            {col == 0 ? -255.0f : 255.0f, -(kTopPad + row * kRowPitch)},
                            {kCardWidth, kCardHeight}, {0.5f, 1.0f});
     image(card, cardColor(index), "rounded", true)->cornerRadius = 56.0f;
-    Ref<selectionScene> s(sel);
-    button(card, [s, scene] {
-        if (selectionScene* x = s.get()) x->select_Scene(scene);
-    });
+    button(card, *sel, [sel, scene] { sel->select_Scene(scene); });
 
     Object* icon = element(w, "Icon", card, {0.5f, 1.0f}, {0.0f, -40.0f}, {210.0f, 210.0f}, {0.5f, 1.0f});
     image(icon, Color(1.0f, 1.0f, 1.0f, 0.85f), "circle")->raycastTarget = false;
@@ -59,10 +56,7 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
         lock->rewardUniqID = "Reward" + scene;
         lock->sceneName = scene;
         lock->IsNavigateToNextscene = false;
-        Ref<RewardedVideoAdsSingle> l(lock);
-        button(lockObj, [l] {
-            if (RewardedVideoAdsSingle* x = l.get()) x->ShowRewardeVideo();
-        });
+        button(lockObj, *lock, &RewardedVideoAdsSingle::ShowRewardeVideo);
         Object* pad = element(w, "Padlock", lockObj, {0.5f, 1.0f}, {0.0f, -145.0f}, {130.0f, 130.0f});
         image(pad, palette::lemon, "lock")->raycastTarget = false;
         Object* hint =

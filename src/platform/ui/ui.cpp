@@ -108,6 +108,12 @@ RectTransform& rectOf(Object& o) {
 // ---------------------------------------------------------------------------------------------------
 // Controls
 
+void Button::addListener(const Component& owner, std::function<void()> fn) {
+    onClick.push_back([alive = Ref<Component>(const_cast<Component*>(&owner)), fn = std::move(fn)] {
+        if (alive) fn();
+    });
+}
+
 void Button::click() {
     runAll(onClick);
 }

@@ -123,7 +123,12 @@ class Button : public Component {
     UiCallbacks onPointerUp;                      // that pointer came up, wherever it is then
     Color pressedTint{0.85f, 0.85f, 0.85f, 1.0f}; // multiplies the images of the button while pressed
 
-    void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+    // A click listener that belongs to `owner`: once the owner is destroyed it is never run again, so the
+    // listener may use the owner (and what the owner holds) freely.
+    void addListener(const Component& owner, std::function<void()> fn);
+    template <class T> void addListener(T& owner, void (T::*method)()) {
+        addListener(owner, [&owner, method] { (owner.*method)(); });
+    }
     // Runs the click listeners, as a completed tap does.
     void click();
     // Held down by a pointer that is still on it: what the pressed look shows.

@@ -120,21 +120,14 @@ void UpgradeManager::start() {
     levels().speedUpgradePrice = upgradePrice(levels().speedLevel, levels().speedMultiplier);
     setAlpha(arrowOf(SpeedShopButton.get()), 0.0f);
 
-    // The button may outlive this shop, so its listener holds a weak handle.
-    Ref<UpgradeManager> self = this;
-    if (Button* b = PurchaseGreaseButton.get())
-        b->addListener([self] {
-            if (self) self->TryUpgradeGrease();
-        });
+    // The buttons may outlive this shop: the listeners are the shop's own.
+    if (Button* b = PurchaseGreaseButton.get()) b->addListener(*this, &UpgradeManager::TryUpgradeGrease);
     levels().greaseLevel = levelOrOne(pm->LoadGreaseLevel());
     levels().greaseMultiplier = tripleMultiplier(levels().greaseLevel);
     levels().greaseUpgradePrice = upgradePrice(levels().greaseLevel, levels().greaseMultiplier);
     setAlpha(arrowOf(GreaseShopButton.get()), 0.0f);
 
-    if (Button* b = PurchaseRestlessButton.get())
-        b->addListener([self] {
-            if (self) self->TryUpgradeRestless();
-        });
+    if (Button* b = PurchaseRestlessButton.get()) b->addListener(*this, &UpgradeManager::TryUpgradeRestless);
     levels().restlessLevel = levelOrOne(pm->LoadRestlessLevel());
     levels().restlessMultiplier = triangularMultiplier(levels().restlessLevel);
     levels().restlessUpgradePrice = upgradePrice(levels().restlessLevel, levels().restlessMultiplier);
