@@ -8,9 +8,9 @@
 namespace fb {
 
 // Each line of toys.inc declares its builder here, then becomes an entry below.
-#define FB_TOY(family, scene, title, builder) void builder(World&);
-#define FB_REWARDED_TOY(family, scene, title, builder) void builder(World&);
-#define FB_HIDDEN_TOY(family, scene, title, builder, parent) void builder(World&);
+#define FB_TOY(family, scene, title, builder, touch) void builder(World&);
+#define FB_REWARDED_TOY(family, scene, title, builder, touch) void builder(World&);
+#define FB_HIDDEN_TOY(family, scene, title, builder, touch, parent) void builder(World&);
 #include "scenes/toys.inc"
 #undef FB_TOY
 #undef FB_REWARDED_TOY
@@ -18,17 +18,21 @@ namespace fb {
 
 namespace {
 
-const ToyEntry kToys[] = {
-#define FB_TOY(family, scene, title, builder) {scene, Family::family, title, Reach::Listed, "", builder},
-#define FB_REWARDED_TOY(family, scene, title, builder)                                                       \
-    {scene, Family::family, title, Reach::Rewarded, "", builder},
-#define FB_HIDDEN_TOY(family, scene, title, builder, parent)                                                 \
-    {scene, Family::family, title, Reach::Hidden, parent, builder},
+// Made on first use: tests list the toys while their own statics are being made.
+std::span<const ToyEntry> toys() {
+    // clang-format off
+    static const ToyEntry kToys[] = {
+#define FB_TOY(family, scene, title, builder, touch) {scene, Family::family, title, Reach::Listed, "", touch, builder},
+#define FB_REWARDED_TOY(family, scene, title, builder, touch) {scene, Family::family, title, Reach::Rewarded, "", touch, builder},
+#define FB_HIDDEN_TOY(family, scene, title, builder, touch, parent) {scene, Family::family, title, Reach::Hidden, parent, touch, builder},
 #include "scenes/toys.inc"
 #undef FB_TOY
 #undef FB_REWARDED_TOY
 #undef FB_HIDDEN_TOY
-};
+    };
+    // clang-format on
+    return kToys;
+}
 
 } // namespace
 
@@ -39,24 +43,24 @@ const char* familyName(Family f) {
 }
 
 std::span<const ToyEntry> toyCatalogue() {
-    return kToys;
+    return toys();
 }
 
 const ToyEntry* findToy(std::string_view scene) {
-    for (const ToyEntry& t : kToys)
+    for (const ToyEntry& t : toys())
         if (scene == t.scene) return &t;
     return nullptr;
 }
 
 std::vector<const ToyEntry*> listedToys() {
     std::vector<const ToyEntry*> out;
-    for (const ToyEntry& t : kToys)
+    for (const ToyEntry& t : toys())
         if (t.listed()) out.push_back(&t);
     return out;
 }
 
 const ToyEntry* rewardedToy() {
-    for (const ToyEntry& t : kToys)
+    for (const ToyEntry& t : toys())
         if (t.reach == Reach::Rewarded) return &t;
     return nullptr;
 }
@@ -68,7 +72,7 @@ void registerGame() {
     };
     addOnce(kMainMenuScene, buildMainMenu);
     addOnce(kSelectionSceneName, buildSelection);
-    for (const ToyEntry& t : kToys)
+    for (const ToyEntry& t : toys())
         addOnce(t.scene, t.build);
 }
 

@@ -30,6 +30,7 @@ struct ToyEntry {
     const char* title; // shown on the toy's card
     Reach reach;
     const char* parent; // Hidden only: the scene that opens it
+    const char* touch;  // the object a player touches first
     SceneBuilder build;
     bool listed() const { return reach != Reach::Hidden; }
 };

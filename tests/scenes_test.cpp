@@ -1,9 +1,9 @@
-// Every scene of the build loads headless, runs, survives touches everywhere and reloads cleanly.
+// The catalogue drives these: every toy loads, answers a touch on the object a player touches first, survives
+// a restless player, reloads cleanly and is drawn with no display; a hidden toy is opened from its parent.
 #include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/store/prefs.h"
 #include "platform/window/window.h"
-#include "scenes/catalogue.h"
+#include "shell/navigation.h"
+#include "tests/toy_harness.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -14,53 +14,122 @@
 #include <vector>
 
 using namespace fb;
+using fb::testing::ToyHarness;
 
-TEST(EveryScene, LoadsRunsTakesTouchesAndReloads) {
+namespace {
+
+std::vector<std::string> toyNames() {
+    std::vector<std::string> out;
+    for (const ToyEntry& t : toyCatalogue())
+        out.push_back(t.scene);
+    return out;
+}
+
+std::vector<std::string> everySceneName() {
     registerGame();
-    ASSERT_FALSE(SceneList::all().empty());
-    for (const auto& def : SceneList::all()) {
-        SCOPED_TRACE(def.name);
-        resetPrefsInMemory();
-        World w;
-        w.setFixedFrameTime(1.0f / 60.0f);
-        ASSERT_TRUE(w.loadSceneNow(def.name));
-        for (int i = 0; i < 30; ++i)
-            w.step();
-        // Prod a grid of points across the screen, as a restless player would.
-        const Vec2 s = w.screenSize();
-        for (int gy = 1; gy < 6; ++gy)
-            for (int gx = 1; gx < 4; ++gx) {
-                const Vec2 p(s.x * gx / 4.0f, s.y * gy / 6.0f);
-                w.input().setPointer(true, p);
-                w.step();
-                w.input().movePointer(p + Vec2(40, -30));
-                w.step();
-                w.input().setPointer(false, p + Vec2(40, -30));
-                w.step();
-            }
-        // The scene may have moved on by itself (a toy that completes, a menu button hit): that is fine.
-        w.loadScene(def.name);
-        w.step();
-        EXPECT_EQ(w.activeSceneName(), def.name);
-        for (int i = 0; i < 30; ++i)
-            w.step();
+    std::vector<std::string> out;
+    for (const auto& s : SceneList::all())
+        out.push_back(s.name);
+    return out;
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& i) {
+    return i.param;
+}
+
+// Active flags of every object: a touch that shows or hides something (a panel, a piece) changes them.
+std::vector<bool> activity(World& w) {
+    std::vector<bool> out;
+    w.forEachObject([&](Object& o) { out.push_back(o.activeSelf()); });
+    return out;
+}
+
+} // namespace
+
+class EveryToy : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryToy, AnswersATouchOnItsMainObjectInTheFramesOfTheTouch) {
+    const ToyEntry* toy = findToy(GetParam());
+    ASSERT_NE(toy, nullptr);
+    ToyHarness h(toy->scene);
+    h.frames(30);
+    h.clearRecords();
+    Object* main = h.get(toy->touch);
+    ASSERT_NE(main, nullptr) << "the catalogue names " << toy->touch;
+    const std::vector<bool> before = activity(h.w);
+    // Down, a short stroke (a press for the buttons, a flick or a turn for the rest), up.
+    h.drag(toy->touch, {140.0f, 90.0f}, 6);
+    // A flick answers on release; the spin it gives is heard from the next physics step.
+    h.frames(2);
+    const bool heard = !h.soundsStarted().empty();
+    const bool felt = !h.pulses().empty();
+    const bool seen = activity(h.w) != before;
+    EXPECT_TRUE(heard || felt || seen) << "no sound, pulse or change";
+}
+
+TEST_P(EveryToy, SurvivesARestlessPlayerAndReloadsCleanly) {
+    ToyHarness h(GetParam());
+    h.frames(30);
+    // Prod a grid of points across the screen, as a restless player would.
+    const Vec2 s = h.w.screenSize();
+    for (int gy = 1; gy < 6; ++gy)
+        for (int gx = 1; gx < 4; ++gx)
+            h.drag(Vec2(s.x * gx / 4.0f, s.y * gy / 6.0f), {40.0f, -30.0f}, 1);
+    // The scene may have moved on by itself (a toy that completes, a menu button hit): that is fine.
+    h.w.loadScene(GetParam());
+    h.frames(1);
+    EXPECT_EQ(h.w.activeSceneName(), GetParam());
+    h.frames(30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryToy, ::testing::ValuesIn(toyNames()), testName);
+
+TEST(Catalogue, EntriesAreWholeAndUnique) {
+    std::set<std::string> scenes;
+    int rewarded = 0;
+    for (const ToyEntry& t : toyCatalogue()) {
+        SCOPED_TRACE(t.scene);
+        EXPECT_TRUE(scenes.insert(t.scene).second) << "listed twice";
+        EXPECT_STRNE(t.title, "");
+        EXPECT_STRNE(t.touch, "");
+        EXPECT_TRUE(t.build);
+        rewarded += t.reach == Reach::Rewarded;
+        if (t.reach == Reach::Hidden) {
+            EXPECT_NE(findToy(t.parent), nullptr) << "its parent is not a toy";
+        }
+    }
+    EXPECT_LE(rewarded, 1);
+    ASSERT_NE(rewardedToy(), nullptr);
+    EXPECT_TRUE(rewardedToy()->listed());
+}
+
+// A hidden toy has no card: a level-load button in its parent opens it.
+TEST(Catalogue, EveryHiddenToyOpensFromItsParent) {
+    for (const ToyEntry& t : toyCatalogue()) {
+        if (t.reach != Reach::Hidden) continue;
+        SCOPED_TRACE(t.scene);
+        ToyHarness h(t.parent);
+        ButtonLevelLoad* door = nullptr;
+        h.w.forEachObject([&](Object& o) {
+            if (auto* b = o.get<ButtonLevelLoad>(); b && b->LeveltoLoad == t.scene) door = b;
+        });
+        ASSERT_NE(door, nullptr);
+        door->loadLevel();
+        h.frames(2);
+        EXPECT_EQ(h.w.activeSceneName(), t.scene);
     }
 }
 
 // Each scene drawn with no display; the pictures stay in the build folder's screenshots/.
-class SceneShot : public testing::TestWithParam<std::string> {};
+class SceneShot : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SceneShot, DrawsAFullNonBlankPicture) {
     if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
-    resetPrefsInMemory();
-    World w;
-    w.setFixedFrameTime(1.0f / 60.0f);
-    ASSERT_TRUE(w.loadSceneNow(GetParam()));
-    for (int i = 0; i < 45; ++i)
-        w.step();
+    ToyHarness h(GetParam());
+    h.frames(44);
     std::filesystem::create_directories(FB_SCREENSHOT_DIR);
     const std::string path = std::string(FB_SCREENSHOT_DIR) + "/" + GetParam() + ".png";
-    ASSERT_TRUE(renderScreenshot(w, path, 540, 960));
+    ASSERT_TRUE(renderScreenshot(h.w, path, 540, 960));
     int width = 0, height = 0, channels = 0;
     unsigned char* px = stbi_load(path.c_str(), &width, &height, &channels, 3);
     ASSERT_NE(px, nullptr);
@@ -74,13 +143,4 @@ TEST_P(SceneShot, DrawsAFullNonBlankPicture) {
     EXPECT_GT(colours.size(), 50u);
 }
 
-static std::vector<std::string> sceneNames() {
-    registerGame();
-    std::vector<std::string> out;
-    for (const auto& s : SceneList::all())
-        out.push_back(s.name);
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryScene, SceneShot, testing::ValuesIn(sceneNames()),
-                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
+INSTANTIATE_TEST_SUITE_P(EveryScene, SceneShot, ::testing::ValuesIn(everySceneName()), testName);
