@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/cards.h"
 #include "app/json.h"
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
@@ -81,6 +82,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!next(o.dump)) return false;
         } else if (a == "--screenshot") {
             if (!next(o.screenshot)) return false;
+        } else if (a == "--card-pictures") {
+            if (!next(o.cardPictures)) return false;
         } else if (a == "--bench") {
             if (!next(o.bench)) return false;
         } else {
@@ -478,6 +481,7 @@ int runMain(int argc, char** argv) {
             std::printf("%zu\t%s\n", i, all[i].name.c_str());
         return 0;
     }
+    if (!o.cardPictures.empty()) return makeCardPictures(o.cardPictures);
     if (SceneList::all().empty()) return usage("the build has no scenes");
     if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + o.scene);
     if (!o.bench.empty()) {

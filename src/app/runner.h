@@ -5,6 +5,7 @@
 //             [--input FILE] [--dump FILE] [--screenshot FILE]
 //   fidgetbox --list-scenes
 //   fidgetbox --bench SCENE [--frames N]
+//   fidgetbox --card-pictures DIR   draws every listed toy's card picture into DIR (a build step)
 //
 // Headless runs start at the main menu (or --scene), run the input script if one is given, then
 // --frames more frames (default: 1 without a script, 0 with one), at a fixed frame time (default 1/60 s).
@@ -30,6 +31,7 @@ struct RunOptions {
     std::string dump;
     std::string screenshot;
     std::string bench;
+    std::string cardPictures;
     int width = 1080, height = 1920;
 };
 

@@ -352,71 +352,93 @@ bool glContextAvailable() {
     return ok;
 }
 
-bool renderScreenshot(World& world, const std::string& pngPath, int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+struct OffscreenShots::Impl {
+    GlWindow gl;
+    GlRenderer renderer;
+    bool rendererUp = false;
+};
+
+OffscreenShots::OffscreenShots() = default;
+
+OffscreenShots::~OffscreenShots() {
+    if (!impl_) return;
+    if (impl_->rendererUp) impl_->renderer.shutdown();
+    destroyGlWindow(impl_->gl);
+}
+
+bool OffscreenShots::open() {
+    if (impl_) return impl_->rendererUp;
     if (!initVideo()) return false;
-    GlWindow gl = createGlWindow("screenshot", 16, 16, SDL_WINDOW_HIDDEN, 0);
-    if (!gl.window) return false;
+    impl_ = std::make_unique<Impl>();
+    impl_->gl = createGlWindow("offscreen", 16, 16, SDL_WINDOW_HIDDEN, 0);
+    if (!impl_->gl.window) return false;
+    impl_->rendererUp = impl_->renderer.init(impl_->gl.desktop);
+    return impl_->rendererUp;
+}
+
+bool OffscreenShots::draw(World& world, int width, int height, std::vector<uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (!open()) return false;
+    // Multisampled colour and depth, resolved into a plain colour buffer for reading.
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const GLsizei samples = std::min<GLint>(4, maxSamples);
+    GLuint rb[3] = {0, 0, 0}, fbo[2] = {0, 0};
+    glGenRenderbuffers(3, rb);
+    glGenFramebuffers(2, fbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[2]);
+    const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     bool ok = false;
-    {
-        GlRenderer renderer;
-        if (renderer.init(gl.desktop)) {
-            // Multisampled colour and depth, resolved into a plain colour buffer for reading.
-            GLint maxSamples = 0;
-            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-            const GLsizei samples = std::min<GLint>(4, maxSamples);
-            GLuint rb[3] = {0, 0, 0}, fbo[2] = {0, 0};
-            glGenRenderbuffers(3, rb);
-            glGenFramebuffers(2, fbo);
-            glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-            glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-            glBindRenderbuffer(GL_RENDERBUFFER, rb[2]);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
-            const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[2]);
-            const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            if (msOk && resolveOk) {
-                const Vec2 saved = world.screenSize();
-                world.setScreenSize(Vec2(float(width), float(height)));
-                renderer.render(world, width, height, fbo[0]);
-                world.setScreenSize(saved);
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
-                glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[1]);
-                std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-                // GL rows start at the bottom, PNG rows at the top; the alpha channel is dropped.
-                std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const uint8_t* s = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-                        uint8_t* d = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-                        d[0] = s[0];
-                        d[1] = s[1];
-                        d[2] = s[2];
-                    }
-                ok = glGetError() == GL_NO_ERROR;
-                if (!ok) Log::write("GL reported an error while taking a screenshot");
-                ok = ok && stbi_write_png(pngPath.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
-                if (!ok) Log::write("Screenshot '" + pngPath + "' was not written");
-            } else {
-                Log::write("Screenshot framebuffer incomplete");
+    if (msOk && resolveOk) {
+        const Vec2 saved = world.screenSize();
+        world.setScreenSize(Vec2(float(width), float(height)));
+        impl_->renderer.render(world, width, height, fbo[0]);
+        world.setScreenSize(saved);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[1]);
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // GL rows start at the bottom, pictures at the top; the alpha channel is dropped.
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* src = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                uint8_t* d = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                d[0] = src[0];
+                d[1] = src[1];
+                d[2] = src[2];
             }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(2, fbo);
-            glDeleteRenderbuffers(3, rb);
-            renderer.shutdown();
-        }
+        ok = glGetError() == GL_NO_ERROR;
+        if (!ok) Log::write("GL reported an error while drawing offscreen");
+    } else {
+        Log::write("Offscreen framebuffer incomplete");
     }
-    destroyGlWindow(gl);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, fbo);
+    glDeleteRenderbuffers(3, rb);
+    return ok;
+}
+
+bool renderScreenshot(World& world, const std::string& pngPath, int width, int height) {
+    OffscreenShots shots;
+    std::vector<uint8_t> rgb;
+    if (!shots.draw(world, width, height, rgb)) return false;
+    const bool ok = stbi_write_png(pngPath.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    if (!ok) Log::write("Screenshot '" + pngPath + "' was not written");
     return ok;
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fb {
 
@@ -78,6 +79,23 @@ bool glContextAvailable();
 // size while drawing and restored after. Uses a hidden window; with no display at all it picks SDL's
 // offscreen driver itself. False when no GL context can be made or the file cannot be written.
 bool renderScreenshot(World& world, const std::string& pngPath, int width, int height);
+
+// Many pictures drawn in one hidden GL context, so a batch pays for the context and shaders once.
+class OffscreenShots {
+  public:
+    OffscreenShots();
+    ~OffscreenShots();
+    OffscreenShots(const OffscreenShots&) = delete;
+    OffscreenShots& operator=(const OffscreenShots&) = delete;
+    // Makes the context on first use; false when no GL context can be made here.
+    bool open();
+    // Draws the world's current state (no step) at width x height: RGB rows from the top.
+    bool draw(World& world, int width, int height, std::vector<uint8_t>& rgb);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // [SECTION] benchWindow
 struct FrameStats {

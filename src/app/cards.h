@@ -1,0 +1,15 @@
+// The selection's card pictures: each listed toy drawn from its own scene, made once per build (a build step
+// runs `fidgetbox --card-pictures DIR`) and read back by the selection from "cards/" beside the binary.
+#pragma once
+#include <string>
+
+namespace fb {
+
+inline constexpr int kCardPictureSize = 256; // square, pixels
+
+// Writes DIR/<scene>.png for every listed toy. Each toy runs in a world of its own with a preference store
+// of its own in memory, so nothing of the player's changes; the in-toy bar is hidden. 0 when written (or
+// when this machine cannot draw at all: the cards then keep their plain discs), 1 on a write failure.
+int makeCardPictures(const std::string& dir);
+
+} // namespace fb
