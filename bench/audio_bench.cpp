@@ -1,6 +1,6 @@
 // The sound library's start-up cost, and the audio subsystem's frame with a scene's worth of sources.
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
+#include "sounds/sounds.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,9 @@
 #include "scenes/catalogue.h"
 
+#include "platform/audio/clip.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/navigation.h"
+#include "sounds/sounds.h"
 
 #include <array>
 
@@ -66,6 +68,8 @@ const ToyEntry* rewardedToy() {
 }
 
 void registerGame() {
+    // Clip names in scene data ("pop/soft/3") are made by the sound library.
+    Clips::setLibrary(sounds::byName);
     registerLoadingOverlay();
     auto addOnce = [](const char* name, SceneBuilder build) {
         if (SceneList::indexOf(name) < 0) SceneList::add(name, std::move(build));

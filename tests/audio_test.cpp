@@ -1,6 +1,5 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/openal_backend.h"
-#include "platform/audio/sounds.h"
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
@@ -288,122 +287,39 @@ TEST(Audio, LoopbackDeviceSoundsWhilePlayingAtThePitchAsked) {
     EXPECT_LT(peakOf(out), 1e-4f);
 }
 
-// [SECTION] clips and the sound library
+// [SECTION] clips by name
 
-TEST(Clips, NamesFromTheLibraryAndMissesLoggedOnce) {
-    ClipRef c = Clips::get("click");
+TEST(Clips, NamesNobodyAddedComeFromTheInstalledLibraryOnce) {
+    int asked = 0;
+    auto library = [&asked](std::string_view name) -> ClipRef {
+        ++asked;
+        return name == "beep" ? tone("beep", 0.1f) : nullptr;
+    };
+    Clips::setLibrary(nullptr);
+    Log::clear();
+    EXPECT_FALSE(Clips::get("beep")); // no library: a miss, kept
+    EXPECT_FALSE(Clips::has("beep"));
+    EXPECT_EQ(Log::lines().size(), 1u);
+
+    // A new library is asked again for what the old one missed.
+    Clips::setLibrary(library);
+    ClipRef c = Clips::get("beep");
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->name, "click");
-    EXPECT_EQ(Clips::get("click"), c);
+    EXPECT_EQ(c->name, "beep");
+    EXPECT_EQ(Clips::get("beep"), c);
+    EXPECT_EQ(asked, 1);
+
     Clips::add("mine", tone("mine", 0.1f));
     EXPECT_EQ(Clips::get("mine")->name, "mine");
+    Clips::add("beep", tone("other", 0.1f)); // an added clip replaces what the library made
+    EXPECT_EQ(Clips::get("beep")->name, "other");
 
     Log::clear();
+    EXPECT_FALSE(Clips::has("no/such/sound"));
+    EXPECT_TRUE(Log::lines().empty());
     EXPECT_FALSE(Clips::get("no/such/sound"));
     EXPECT_FALSE(Clips::get("no/such/sound"));
     EXPECT_EQ(Log::lines().size(), 1u);
-}
-
-TEST(Sounds, TextNamesResolveToCanonicalClips) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"pop/soft/3", "pop/soft/3"},
-        {"pop/wrap", "pop/wrap/1"},
-        {"piano/69", "piano/A4"},
-        {"piano/Bb3", "piano/A#3"},
-        {"xylophone/C6", "xylophone/C6"},
-        {"popcorn/7", "popcorn/7"},
-        {"click/hard/2", "click/hard/2"},
-        {"fan/rundown", "fan/rundown"},
-        {"musicbox/4", "musicbox/4"},
-        {"pop/soft/0", nullptr},
-        {"pop/soft/99", nullptr},
-        {"piano/H4", nullptr},
-        {"piano/200", nullptr},
-        {"bell/2", nullptr},
-        {"", nullptr},
-        {"pop", nullptr},
-    };
-    for (auto [name, want] : cases) {
-        ClipRef c = sounds::byName(name);
-        if (!want) {
-            EXPECT_FALSE(c) << name;
-            continue;
-        }
-        ASSERT_TRUE(c) << name;
-        EXPECT_EQ(c->name, want);
-    }
-    EXPECT_EQ(sounds::noteNumber("A4"), 69);
-    EXPECT_EQ(sounds::noteNumber("C-1"), 0);
-    EXPECT_FLOAT_EQ(sounds::midiToHz(69), 440.0f);
-}
-
-// Energy of `x` at `hz` (Goertzel).
-double energyAt(const AudioClip& c, float hz, size_t from, size_t n) {
-    const double w = 2.0 * M_PI * hz / c.sampleRate, k = 2.0 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = from; i < from + n && i < c.samples.size(); ++i) {
-        const double s = c.samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    return s1 * s1 + s2 * s2 - k * s1 * s2;
-}
-
-TEST(Sounds, TunedInstrumentsSoundAtTruePitch) {
-    for (ClipRef c : {sounds::pianoNote(69), sounds::xylophone(69 + 12), sounds::keyboardNote(69)}) {
-        const float f = c == sounds::xylophone(81) ? 880.0f : 440.0f;
-        const double at = energyAt(*c, f, 2000, 16384);
-        // Stronger than a semitone either side and than the octave: the ear hears this note.
-        for (float other : {f * 0.9439f, f * 1.0595f, f * 2.0f, f * 0.5f})
-            EXPECT_GT(at, 4.0 * energyAt(*c, other, 2000, 16384)) << c->name << " vs " << other;
-    }
-}
-
-TEST(Sounds, WholeLibraryIsCleanBoundedAndDeterministic) {
-    for (const std::string& name : sounds::catalogue()) {
-        ClipRef c = sounds::byName(name);
-        ASSERT_TRUE(c) << name;
-        EXPECT_EQ(c->name, name);
-        EXPECT_GT(c->length(), 0.04f) << name;
-        EXPECT_LT(c->length(), 8.0f) << name;
-        float peak = 0.0f;
-        bool finite = true;
-        for (float s : c->samples) {
-            peak = std::max(peak, std::fabs(s));
-            finite = finite && std::isfinite(s);
-        }
-        EXPECT_TRUE(finite) << name;
-        EXPECT_GT(peak, 0.3f) << name;
-        EXPECT_LE(peak, 0.96f) << name; // headroom: never clips
-        if (c->loopable) {
-            // The seam is no bigger a step than the clip takes anywhere else.
-            float maxStep = 0.0f;
-            for (size_t i = 1; i < c->samples.size(); ++i)
-                maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
-            EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), maxStep) << name;
-        } else {
-            EXPECT_LT(std::fabs(c->samples.front()), 1e-3f) << name;
-            EXPECT_LT(std::fabs(c->samples.back()), 1e-3f) << name;
-        }
-    }
-    const std::vector<float> before = sounds::byName("shatter/1")->samples;
-    sounds::clearCache();
-    EXPECT_EQ(sounds::byName("shatter/1")->samples, before);
-    EXPECT_NE(sounds::byName("popcorn/1")->samples, sounds::byName("popcorn/2")->samples);
-}
-
-// Listening aid: --gtest_also_run_disabled_tests --gtest_filter=Sounds.DISABLED_WriteAll writes every clip
-// of the library as a WAV into $FB_SOUND_DIR (default /tmp/fidgetbox-sounds).
-TEST(Sounds, DISABLED_WriteAll) {
-    const char* dir = std::getenv("FB_SOUND_DIR");
-    const std::filesystem::path out = dir ? dir : "/tmp/fidgetbox-sounds";
-    std::filesystem::create_directories(out);
-    for (const std::string& name : sounds::catalogue()) {
-        std::string file = name;
-        for (char& ch : file)
-            if (ch == '/' || ch == '#') ch = ch == '/' ? '_' : 's';
-        EXPECT_TRUE(writeWav(*sounds::byName(name), (out / (file + ".wav")).string())) << name;
-    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "interaction/rotation.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
+#include "sounds/sounds.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"

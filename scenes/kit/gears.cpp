@@ -1,12 +1,12 @@
 // "GearTrain": four meshed gears that follow the finger around the driver.
 #include "toys/kit/gears.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/kit/kit_parts.h"
+#include "sounds/sounds.h"
 
 #include <cmath>
 #include <string>

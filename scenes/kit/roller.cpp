@@ -1,11 +1,11 @@
 // "RollerToy": massage rollers spun by the arrows, whose hum rises with their speed.
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/kit/kit_parts.h"
+#include "sounds/sounds.h"
 #include "toys/kit/rings.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 
 #include "toys/kit/spinner.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/core/camera.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/kit/spinner_models.h"
+#include "sounds/sounds.h"
 #include "toys/kit/shop.h"
 
 #include <array>

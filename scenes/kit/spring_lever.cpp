@@ -2,12 +2,12 @@
 #include "toys/kit/spring_lever.h"
 #include "interaction/drag.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/kit/kit_parts.h"
+#include "sounds/sounds.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,5 @@
 #include "platform/audio/clip.h"
 
-#include "platform/audio/sounds.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -34,7 +33,7 @@ void Clips::add(std::string name, ClipRef clip) {
 ClipRef Clips::get(std::string_view name) {
     std::string key(name);
     if (auto it = clips_.find(key); it != clips_.end()) return it->second;
-    ClipRef made = sounds::byName(name);
+    ClipRef made = library_ ? library_(name) : nullptr;
     // A miss is kept too, so a toy asking every frame writes its log line once.
     if (!made) Log::write("Audio clip \"" + key + "\" was not found");
     clips_.emplace(std::move(key), made);
@@ -43,7 +42,12 @@ ClipRef Clips::get(std::string_view name) {
 
 bool Clips::has(std::string_view name) {
     if (auto it = clips_.find(std::string(name)); it != clips_.end()) return it->second != nullptr;
-    return sounds::byName(name) != nullptr;
+    return library_ && library_(name) != nullptr;
+}
+
+void Clips::setLibrary(ClipLibrary library) {
+    library_ = std::move(library);
+    std::erase_if(clips_, [](const auto& entry) { return entry.second == nullptr; });
 }
 
 namespace {

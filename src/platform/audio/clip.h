@@ -1,6 +1,7 @@
 // Sound clips: mono sample data shared by every source that plays it, and the registry scenes load them from.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,9 @@ struct AudioClip {
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 // [SECTION] registry
-// Clips by name. A name nobody added is looked up in the sound library (audio/sounds.h: "click",
-// "pop/soft/3", "piano/A4"...), made on first request and kept.
+// Clips by name. A name nobody added is asked of the library the game installs ("click", "pop/soft/3",
+// "piano/A4"...), made on first request and kept.
+using ClipLibrary = std::function<ClipRef(std::string_view)>;
 class Clips {
   public:
     static void add(std::string name, ClipRef clip);
@@ -37,9 +39,13 @@ class Clips {
     static ClipRef get(std::string_view name);
     static bool has(std::string_view name); // without the log line
     static void clear() { clips_.clear(); }
+    // Where names nobody added are made (none: every such name misses). Forgets the misses so far, so
+    // they are asked of the new library.
+    static void setLibrary(ClipLibrary library);
 
   private:
     static inline std::unordered_map<std::string, ClipRef> clips_;
+    static inline ClipLibrary library_;
 };
 
 // [SECTION] files

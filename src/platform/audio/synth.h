@@ -1,11 +1,17 @@
-// Building blocks of the sound library (sounds.cpp only): seeded noise, filters, damped modes, grains,
-// envelopes and the finishing pass (DC removal, fades, loop seams, peak normalisation).
+// Building blocks for synthesised clips: seeded noise, filters, damped modes, grains, envelopes, the
+// finishing pass (DC removal, fades, loop seams, peak normalisation), loop layers, a formant voice and the
+// cache that makes each named clip once. Recipes built from them live with the game.
 #pragma once
 #include "platform/audio/clip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fb::synth {
@@ -354,6 +360,162 @@ inline ClipRef finishLoop(std::string name, Buf x, float peak) {
     c->samples = std::move(x);
     c->loopable = true;
     return c;
+}
+
+// [SECTION] naming, seeding and the cache
+// Clips made so far, by name, for every recipe.
+std::unordered_map<std::string, ClipRef>& clipCache();
+
+// The clip called `name`, made by `make(name)` on first request and kept.
+template <class Make> ClipRef cached(const std::string& name, Make make) {
+    auto& c = clipCache();
+    if (auto it = c.find(name); it != c.end()) return it->second;
+    ClipRef clip = make(name);
+    c.emplace(name, clip);
+    return clip;
+}
+
+// A clip's noise seed from its name (FNV-1a), so each name sounds the same everywhere.
+inline uint64_t seedOf(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (char ch : s)
+        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    return h;
+}
+
+inline std::string variantName(const char* base, int v) {
+    return std::string(base) + "/" + std::to_string(v);
+}
+
+// A variant number picks a spot in a range, spread evenly with a little seeded jitter.
+inline float spread(int v, int n, float lo, float hi, Rng& rng) {
+    const float u = n > 1 ? static_cast<float>(v - 1) / (n - 1) : 0.5f;
+    return (lo + (hi - lo) * u) * rng.range(0.98f, 1.02f);
+}
+
+// [SECTION] whole-buffer filters and transients
+// Sparse random impulses (grains of sand, crumbs, sparks), `rate` per second times `density(t)`.
+template <class Density>
+void addImpulses(Buf& x, Rng& rng, int from, int to, float rate, Density density, float ampLo = 0.2f) {
+    to = std::min(to, static_cast<int>(x.size()));
+    for (int i = std::max(from, 0); i < to; ++i) {
+        const float t = static_cast<float>(i - from) / kRate;
+        if (rng.uni() < rate / kRate * density(t))
+            x[i] += rng.range(ampLo, 1.0f) * (rng.uni() < 0.5f ? -1 : 1);
+    }
+}
+
+inline void filterLow(Buf& x, float hz, float q = 0.7071f) {
+    Biquad f;
+    f.lowpass(hz, q);
+    for (float& v : x)
+        v = f(v);
+}
+inline void filterHigh(Buf& x, float hz, float q = 0.7071f) {
+    Biquad f;
+    f.highpass(hz, q);
+    for (float& v : x)
+        v = f(v);
+}
+inline void filterBand(Buf& x, float hz, float q) {
+    Biquad f;
+    f.bandpass(hz, q);
+    for (float& v : x)
+        v = f(v);
+}
+
+// A short mechanical transient: a noise tick plus a few body modes.
+inline void addTick(Buf& x, Rng& rng, int at, float amp, float noiseHz, Band band, float noiseTau,
+                    std::initializer_list<std::array<float, 3>> modes) {
+    addNoise(x, rng, at, noiseTau, amp, band, noiseHz);
+    for (const auto& m : modes)
+        addMode(x, at, m[0], m[1], m[2] * amp, rng.range(0.0f, kTwoPi));
+}
+
+// Decay time of a tuned note: `atC4` seconds at middle C, times `perOctave` for each octave up.
+inline float tauFor(int midi, float atC4, float perOctave) {
+    return atC4 * std::pow(perOctave, static_cast<float>(midi - 60) / 12.0f);
+}
+
+// [SECTION] loop layers. Tones are whole numbers of cycles per loop; noise layers get a crossfaded seam.
+constexpr float kSeam = 0.1f;
+
+// Fills a loop's noise layer: `fill(i, t)` is called for length + seam samples, then the seam is folded.
+template <class Fill> Buf noiseLayer(float seconds, Fill fill) {
+    const int len = frames(seconds);
+    Buf x(static_cast<size_t>(len + frames(kSeam)));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = fill(static_cast<float>(i) / kRate);
+    foldSeam(x, len);
+    return x;
+}
+
+// A steady sine by rotation: exact enough over a loop, and far cheaper than calling sin per sample.
+inline void addSine(Buf& x, float hz, float amp) {
+    const double w = 6.283185307179586 * hz / kRate, cw = std::cos(w), sw = std::sin(w);
+    double re = 1.0, im = 0.0;
+    for (float& v : x) {
+        v += static_cast<float>(amp * im);
+        const double r = re * cw - im * sw;
+        im = re * sw + im * cw;
+        re = r;
+    }
+}
+
+// Harmonics of `f0` with amplitude a(n). f0 divides the sample rate, so one period is made and repeated,
+// and a loop of whole seconds closes exactly.
+template <class Amp> void addHarmonics(Buf& x, int f0, int count, Amp a) {
+    const int period = static_cast<int>(kRate) / f0;
+    Buf cycle(static_cast<size_t>(period), 0.0f);
+    for (int n = 1; n <= count && n * f0 < kRate * 0.45f; ++n)
+        for (int i = 0; i < period; ++i)
+            cycle[i] += a(n) * std::sin(kTwoPi * static_cast<float>(n * i) / period);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += cycle[i % static_cast<size_t>(period)];
+}
+
+// [SECTION] formant voice
+struct Formants {
+    float f1, f2, f3;
+};
+constexpr Formants kVowelA{820, 1250, 2600}, kVowelU{380, 800, 2400}, kVowelUh{650, 1250, 2500},
+    kVowelI{300, 2300, 3000};
+inline Formants lerp(Formants a, Formants b, float u) {
+    return {a.f1 + (b.f1 - a.f1) * u, a.f2 + (b.f2 - a.f2) * u, a.f3 + (b.f3 - a.f3) * u};
+}
+
+// Renders a voice from per-sample pitch, vowel and loudness curves: a band-limited sawtooth with breath
+// noise through three formant resonators, raised by `formantScale` for a smaller (cartoon) throat.
+template <class Pitch, class Vowel, class Level, class Breath>
+void voice(Buf& x, Rng& rng, Pitch pitch, Vowel vowel, Level level, Breath breath, float formantScale) {
+    Biquad b1, b2, b3;
+    float phase = 0.0f;
+    const int n = static_cast<int>(x.size());
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        if (i % 32 == 0) {
+            const Formants f = vowel(t);
+            b1.bandpass(f.f1 * formantScale, 6.0f);
+            b2.bandpass(f.f2 * formantScale, 8.0f);
+            b3.bandpass(f.f3 * formantScale, 10.0f);
+        }
+        const float f0 = pitch(t);
+        const float dt = f0 / kRate;
+        phase += dt;
+        if (phase >= 1.0f) phase -= 1.0f;
+        // PolyBLEP sawtooth: bright like a voice, without the aliasing of a naive ramp.
+        float s = 2.0f * phase - 1.0f;
+        if (phase < dt) {
+            const float p = phase / dt;
+            s -= p + p - p * p - 1.0f;
+        } else if (phase > 1.0f - dt) {
+            const float p = (phase - 1.0f) / dt;
+            s -= p * p + p + p + 1.0f;
+        }
+        const float lv = level(t);
+        const float src = s * lv + rng.bi() * breath(t);
+        x[i] = b1(src) * 1.0f + b2(src) * 0.7f + b3(src) * 0.3f;
+    }
 }
 
 } // namespace fb::synth

@@ -1,0 +1,155 @@
+// Cutting: blades through sand and soap, pipes cracking, a zipper, slime and a juicer.
+#include "sounds/sounds.h"
+
+#include "platform/audio/synth.h"
+
+namespace fb::sounds {
+
+using namespace fb::synth;
+
+ClipRef cut(CutKind kind, int variant) {
+    const int v = std::clamp(variant, 1, kCutVariants);
+    return cached(
+        variantName(kind == CutKind::Sand ? "cut/sand" : "cut/soap", v), [&](const std::string& name) {
+            Rng rng(seedOf(name));
+            if (kind == CutKind::Sand) {
+                const float dur = spread(v, kCutVariants, 0.5f, 0.7f, rng);
+                Buf grains = silence(dur), bed = silence(dur);
+                const auto env = [dur](float t) { return std::min({1.0f, t / 0.04f, (dur - t) / 0.12f}); };
+                // Countless grains giving way, soft and close.
+                addImpulses(grains, rng, 0, frames(dur), 2600.0f, env, 0.1f);
+                filterBand(grains, 2400.0f, 0.7f);
+                filterLow(grains, 5000.0f);
+                for (size_t i = 0; i < bed.size(); ++i)
+                    bed[i] = rng.bi() * env(static_cast<float>(i) / kRate);
+                filterLow(bed, 1400.0f);
+                mix(grains, bed, 0.35f);
+                return finish(name, std::move(grains), {0.6f, 0.01f, 0.04f});
+            }
+            const float dur = spread(v, kCutVariants, 0.4f, 0.55f, rng);
+            Buf x = silence(dur + 0.12f), hiss = silence(dur);
+            const auto env = [dur](float t) { return std::min({1.0f, t / 0.02f, (dur - t) / 0.06f}); };
+            // Crisp, crunchy flakes as the blade goes through, over a smooth hiss.
+            addImpulses(x, rng, 0, frames(dur), 900.0f, env, 0.3f);
+            filterBand(x, 4500.0f, 1.0f);
+            for (size_t i = 0; i < hiss.size(); ++i)
+                hiss[i] = rng.bi() * env(static_cast<float>(i) / kRate);
+            filterHigh(hiss, 3000.0f);
+            mix(x, hiss, 0.2f);
+            // The blade meets the board.
+            const int end = frames(dur - 0.01f);
+            addMode(x, end, 220.0f, 0.03f, 0.5f);
+            addNoise(x, rng, end, 0.006f, 0.4f, Band::Low, 800.0f);
+            return finish(name, std::move(x), {0.7f, 0.005f, 0.03f});
+        });
+}
+
+ClipRef pipeCrack(int variant) {
+    const int v = std::clamp(variant, 1, kPipeCrackVariants);
+    return cached(variantName("crack/pipe", v), [&](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.35f);
+        const float k = spread(v, kPipeCrackVariants, 0.85f, 1.15f, rng);
+        // A brittle shell snaps, then crumbs break off.
+        addTick(x, rng, frames(0.002f), 1.0f, 600.0f, Band::High, 0.004f,
+                {{{1300 * k, 0.02f, 0.5f}}, {{2100 * k, 0.012f, 0.4f}}, {{3400 * k, 0.008f, 0.3f}}});
+        const int crumbs = rng.irange(6, 12);
+        for (int i = 0; i < crumbs; ++i) {
+            const float t = rng.range(0.01f, 0.25f);
+            const float a = std::exp(-t / 0.08f) * rng.range(0.2f, 0.6f);
+            addTick(x, rng, frames(t), a, 1500.0f, Band::High, 0.0015f,
+                    {{{rng.range(1500, 5000), 0.004f, 0.6f}}});
+        }
+        return finish(name, std::move(x), {0.9f, 0.0003f, 0.03f});
+    });
+}
+
+ClipRef zipper() {
+    return cached("zipper", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 0.7f;
+        Buf x = silence(dur + 0.02f), rub = silence(dur);
+        // Teeth part faster as the pull gets going, then slow as it runs out.
+        float t = 0.0f;
+        while (t < dur) {
+            const float rate = t < 0.15f   ? 60.0f + 160.0f * t / 0.15f
+                               : t < 0.55f ? 220.0f
+                                           : 220.0f - 700.0f * (t - 0.55f);
+            const float a = rng.range(0.6f, 1.0f) * std::min(1.0f, (dur - t) / 0.08f + 0.3f);
+            addNoise(x, rng, frames(t), 0.0006f, a, Band::High, 2500.0f);
+            addMode(x, frames(t), 3200.0f * rng.range(0.9f, 1.1f), 0.002f, 0.4f * a, rng.range(0, kTwoPi));
+            t += 1.0f / std::max(rate, 60.0f) * rng.range(0.85f, 1.15f);
+        }
+        for (size_t i = 0; i < rub.size(); ++i) {
+            const float s = static_cast<float>(i) / kRate;
+            rub[i] = rng.bi() * std::min({1.0f, s / 0.04f, (dur - s) / 0.06f});
+        }
+        filterBand(rub, 1800.0f, 0.7f);
+        mix(x, rub, 0.12f);
+        return finish(name, std::move(x), {0.8f, 0.002f, 0.02f});
+    });
+}
+
+ClipRef squelchLoop() {
+    return cached("squelch", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float len = 2.0f;
+        Biquad wet;
+        wet.lowpass(700.0f);
+        OnePole slow;
+        slow.cutoff(3.0f);
+        Buf x = noiseLayer(
+            len, [&](float) { return wet(rng.bi()) * (0.1f + 2.0f * std::fabs(slow.lp(rng.bi()))); });
+        Buf grains = silence(len + kSeam);
+        // Wet pockets of air squeezed out: resonant noise sweeping in pitch, with a little bubble or two.
+        const int count = 14;
+        for (int g = 0; g < count; ++g) {
+            const float at = (static_cast<float>(g) + rng.range(0.1f, 0.9f)) * len / count;
+            const float dur = rng.range(0.06f, 0.16f);
+            const float fa = rng.range(250.0f, 420.0f), fb = rng.range(700.0f, 1400.0f);
+            const bool up = rng.uni() < 0.6f;
+            Biquad f;
+            const int start = frames(at), n = frames(dur);
+            for (int i = 0; i < n && start + i < static_cast<int>(grains.size()); ++i) {
+                const float u = static_cast<float>(i) / n;
+                if (i % 16 == 0) f.bandpass(up ? fa + (fb - fa) * u : fb + (fa - fb) * u, 6.0f);
+                const float env = std::min(1.0f, u / 0.12f) * (1.0f - u) * (1.0f - u);
+                grains[start + i] += f(rng.bi()) * env * 4.0f;
+            }
+            for (int b = rng.irange(0, 2); b > 0; --b) {
+                const float f0 = rng.range(600.0f, 1500.0f);
+                addChirp(grains, start + frames(rng.range(0.0f, dur)), f0, f0 * 1.6f, 0.02f,
+                         rng.range(0.01f, 0.02f), 0.25f, 0.002f);
+            }
+        }
+        foldSeam(grains, frames(len));
+        mix(x, grains, 1.0f);
+        return finishLoop(name, std::move(x), 0.6f);
+    });
+}
+
+ClipRef juicerLoop() {
+    return cached("juicer", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Biquad rattle, pulp;
+        rattle.bandpass(1500.0f, 1.2f);
+        pulp.lowpass(900.0f);
+        Buf x = noiseLayer(1.0f, [&](float t) {
+            const float c = std::cos(kPi * 10.0f * t);
+            return rattle(rng.bi()) * 0.25f * c * c + pulp(rng.bi()) * 0.25f;
+        });
+        // The motor: a buzzy 100 Hz with its harmonics and a thin whine.
+        addHarmonics(x, 100, 20, [](int n) { return 0.35f / std::pow(static_cast<float>(n), 1.3f); });
+        addHarmonics(x, 1225, 1, [](int) { return 0.03f; });
+        Buf drops = silence(1.0f + kSeam);
+        for (int i = 0; i < 20; ++i) {
+            const float f0 = rng.range(400.0f, 1100.0f);
+            addChirp(drops, frames(rng.range(0.0f, 1.0f)), f0, f0 * 1.5f, 0.02f, 0.012f, 0.2f, 0.002f);
+        }
+        foldSeam(drops, frames(1.0f));
+        mix(x, drops, 1.0f);
+        return finishLoop(name, std::move(x), 0.6f);
+    });
+}
+
+} // namespace fb::sounds

@@ -1,0 +1,140 @@
+// Press: pops, clicks, clacks and slides, the sounds of things pushed and let go.
+#include "sounds/sounds.h"
+
+#include "platform/audio/synth.h"
+
+namespace fb::sounds {
+
+using namespace fb::synth;
+
+ClipRef pop(PopKind kind, int variant) {
+    const int v = std::clamp(variant, 1, kPopVariants);
+    static const char* names[] = {"pop/soft", "pop/hard", "pop/wrap", "pop/bubble"};
+    return cached(variantName(names[static_cast<int>(kind)], v), [&](const std::string& name) {
+        Rng rng(seedOf(name));
+        const int n = kPopVariants;
+        switch (kind) {
+        case PopKind::Soft: {
+            Buf x = silence(0.14f);
+            const float f = spread(v, n, 420.0f, 660.0f, rng);
+            // The dome snaps through: a round tone dropping in pitch, with a puff of air.
+            addChirp(x, 0, f * 1.25f, f * 0.6f, 0.03f, 0.022f, 1.0f, 0.0015f);
+            addChirp(x, 0, f * 2.6f, f * 1.7f, 0.02f, 0.008f, 0.25f, 0.001f);
+            addNoise(x, rng, 0, 0.006f, 0.35f, Band::Pass, 1800.0f, 1.2f);
+            addNoise(x, rng, frames(0.002f), 0.012f, 0.25f, Band::Low, 700.0f);
+            return finish(name, std::move(x), {0.9f, 0.0003f, 0.02f});
+        }
+        case PopKind::Hard: {
+            Buf x = silence(0.1f);
+            const float f = spread(v, n, 700.0f, 1050.0f, rng);
+            addChirp(x, 0, f * 1.3f, f * 0.65f, 0.02f, 0.015f, 1.0f, 0.0008f);
+            addMode(x, 0, f * 2.7f, 0.006f, 0.35f);
+            addNoise(x, rng, 0, 0.004f, 0.7f, Band::Pass, 3500.0f, 0.9f);
+            return finish(name, std::move(x), {0.9f, 0.0002f, 0.015f});
+        }
+        case PopKind::Wrap: {
+            Buf x = silence(0.09f);
+            const float f = spread(v, n, 2000.0f, 3000.0f, rng);
+            auto snap = [&](int at, float amp) {
+                addNoise(x, rng, at, 0.0025f, amp, Band::High, 1500.0f);
+                addMode(x, at, f, 0.006f, 0.5f * amp, rng.range(0, kTwoPi));
+                addMode(x, at, f * 1.7f, 0.004f, 0.3f * amp, rng.range(0, kTwoPi));
+                addMode(x, at, 180.0f, 0.01f, 0.3f * amp);
+            };
+            snap(0, 1.0f);
+            // Some cells give way in two steps.
+            if (v % 2 == 0) snap(frames(rng.range(0.006f, 0.014f)), 0.45f);
+            return finish(name, std::move(x), {0.9f, 0.0002f, 0.01f});
+        }
+        case PopKind::Bubble: {
+            Buf x = silence(0.16f);
+            const float f = spread(v, n, 380.0f, 900.0f, rng);
+            // The bubble's resonance rises as it shrinks at the surface.
+            addChirp(x, 0, f, f * rng.range(1.7f, 2.1f), 0.05f, 0.03f, 1.0f, 0.002f);
+            addChirp(x, 0, f * 2.0f, f * 3.8f, 0.05f, 0.012f, 0.1f, 0.002f);
+            return finish(name, std::move(x), {0.85f, 0.001f, 0.02f});
+        }
+        }
+        return ClipRef();
+    });
+}
+
+ClipRef click(ClickKind kind, int variant) {
+    const int v = std::clamp(variant, 1, kClickVariants);
+    return cached(variantName(kind == ClickKind::Soft ? "click/soft" : "click/hard", v),
+                  [&](const std::string& name) {
+                      Rng rng(seedOf(name));
+                      const float k = spread(v, kClickVariants, 0.85f, 1.15f, rng);
+                      if (kind == ClickKind::Hard) {
+                          Buf x = silence(0.06f);
+                          // Press and release of a plastic latch, a few milliseconds apart.
+                          auto tick = [&](int at, float amp) {
+                              addTick(x, rng, at, amp, 2000.0f, Band::High, 0.0012f,
+                                      {{{2300 * k, 0.008f, 0.6f}},
+                                       {{3900 * k, 0.005f, 0.4f}},
+                                       {{6100 * k, 0.003f, 0.25f}}});
+                          };
+                          tick(0, 1.0f);
+                          tick(frames(rng.range(0.009f, 0.016f)), 0.45f);
+                          return finish(name, std::move(x), {0.85f, 0.0002f, 0.008f});
+                      }
+                      Buf x = silence(0.05f);
+                      addTick(x, rng, 0, 1.0f, 2500.0f, Band::Low, 0.002f,
+                              {{{900 * k, 0.012f, 0.7f}}, {{1700 * k, 0.006f, 0.3f}}});
+                      return finish(name, std::move(x), {0.85f, 0.0003f, 0.008f});
+                  });
+}
+
+ClipRef clack(ClackKind kind, int variant) {
+    const int v = std::clamp(variant, 1, kClackVariants);
+    return cached(
+        variantName(kind == ClackKind::Switch ? "clack/switch" : "clack/rocker", v),
+        [&](const std::string& name) {
+            Rng rng(seedOf(name));
+            const float k = spread(v, kClackVariants, 0.9f, 1.12f, rng);
+            if (kind == ClackKind::Switch) {
+                Buf x = silence(0.12f);
+                // The toggle's spring pings as the lever snaps over and the body takes the hit.
+                addTick(x, rng, 0, 1.0f, 1500.0f, Band::High, 0.0015f,
+                        {{{340 * k, 0.02f, 0.6f}}, {{1150 * k, 0.012f, 0.5f}}, {{2600 * k, 0.006f, 0.3f}}});
+                addMode(x, 0, 5200 * k, 0.015f, 0.2f);
+                addMode(x, 0, 7400 * k, 0.008f, 0.12f);
+                return finish(name, std::move(x), {0.9f, 0.0002f, 0.015f});
+            }
+            Buf x = silence(0.16f);
+            // A rocker touches down on one side, then seats with a heavier thunk.
+            addTick(x, rng, 0, 0.3f, 3000.0f, Band::Low, 0.002f, {{{1800 * k, 0.006f, 0.8f}}});
+            addTick(x, rng, frames(rng.range(0.012f, 0.02f)), 1.0f, 4000.0f, Band::Low, 0.003f,
+                    {{{260 * k, 0.03f, 0.8f}}, {{720 * k, 0.015f, 0.5f}}, {{1500 * k, 0.008f, 0.3f}}});
+            return finish(name, std::move(x), {0.9f, 0.0002f, 0.02f});
+        });
+}
+
+ClipRef slide(int variant) {
+    const int v = std::clamp(variant, 1, kSlideVariants);
+    return cached(variantName("slide", v), [&](const std::string& name) {
+        Rng rng(seedOf(name));
+        static const float lengths[] = {0.28f, 0.35f, 0.22f};
+        const float dur = lengths[v - 1];
+        Buf x = silence(dur + 0.05f);
+        const int body = frames(dur);
+        Biquad bp, lp;
+        bp.bandpass(spread(v, kSlideVariants, 1900.0f, 2600.0f, rng), 0.8f);
+        lp.lowpass(400.0f);
+        OnePole jitter;
+        jitter.cutoff(40.0f);
+        for (int i = 0; i < body; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float env = std::min({1.0f, t / 0.03f, (dur - t) / 0.03f});
+            // Stick-slip: the rub comes and goes a few dozen times a second.
+            const float rub = std::clamp(0.6f + 3.0f * jitter.lp(rng.bi()), 0.15f, 1.2f);
+            const float n = rng.bi();
+            x[i] += (bp(n) * rub + lp(n) * 0.25f) * env;
+        }
+        // The detent at the end of the run.
+        addTick(x, rng, frames(dur - 0.02f), 0.5f, 2000.0f, Band::High, 0.001f, {{{2800, 0.005f, 0.6f}}});
+        return finish(name, std::move(x), {0.7f, 0.005f, 0.02f});
+    });
+}
+
+} // namespace fb::sounds

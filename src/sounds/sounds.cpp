@@ -1,0 +1,171 @@
+// The library's one name table, and everything that reads names from it.
+#include "sounds/sounds.h"
+
+#include "platform/audio/synth.h"
+
+#include <charconv>
+
+namespace fb::sounds {
+
+namespace {
+
+using Takes = Sound::Takes;
+
+constexpr Sound single(std::string_view name, ClipRef (*make)(int)) {
+    return {name, Takes::Nothing, 0, 0, 0, 0, make};
+}
+constexpr Sound variants(std::string_view name, int count, ClipRef (*make)(int)) {
+    return {name, Takes::Variant, 1, count, 0, 0, make};
+}
+// Takes MIDI lo..hi; the catalogue lists listLo..listHi.
+constexpr Sound notes(std::string_view name, int lo, int hi, int listLo, int listHi, ClipRef (*make)(int)) {
+    return {name, Takes::Note, lo, hi, listLo, listHi, make};
+}
+
+const Sound kLibrary[] = {
+    // press
+    variants("pop/soft", kPopVariants, [](int v) { return pop(PopKind::Soft, v); }),
+    variants("pop/hard", kPopVariants, [](int v) { return pop(PopKind::Hard, v); }),
+    variants("pop/wrap", kPopVariants, [](int v) { return pop(PopKind::Wrap, v); }),
+    variants("pop/bubble", kPopVariants, [](int v) { return pop(PopKind::Bubble, v); }),
+    variants("click/soft", kClickVariants, [](int v) { return click(ClickKind::Soft, v); }),
+    variants("click/hard", kClickVariants, [](int v) { return click(ClickKind::Hard, v); }),
+    variants("clack/switch", kClackVariants, [](int v) { return clack(ClackKind::Switch, v); }),
+    variants("clack/rocker", kClackVariants, [](int v) { return clack(ClackKind::Rocker, v); }),
+    variants("slide", kSlideVariants, slide),
+    // cutting
+    variants("cut/sand", kCutVariants, [](int v) { return cut(CutKind::Sand, v); }),
+    variants("cut/soap", kCutVariants, [](int v) { return cut(CutKind::Soap, v); }),
+    variants("crack/pipe", kPipeCrackVariants, pipeCrack),
+    single("zipper", [](int) { return zipper(); }),
+    single("squelch", [](int) { return squelchLoop(); }),
+    single("juicer", [](int) { return juicerLoop(); }),
+    // music
+    notes("piano", 21, 108, 48, 84, pianoNote),
+    notes("keyboard", 36, 96, 48, 84, keyboardNote),
+    notes("xylophone", 53, 96, 60, 84, xylophone),
+    variants("musicbox", kMusicBoxTracks, musicBox),
+    single("bell", [](int) { return bell(); }),
+    single("chime/breath", [](int) { return breathChime(); }),
+    single("click", [](int) { return woodClick(); }),
+    // motion
+    variants("pin", kPinVariants, pinHit),
+    single("fan/run", [](int) { return fanRunLoop(); }),
+    single("fan/rundown", [](int) { return fanRunDown(); }),
+    // nature
+    variants("popcorn", kPopcornVariants, popcorn),
+    variants("splash", kSplashVariants, splash),
+    single("cry", [](int) { return cry(); }),
+    single("laugh", [](int) { return laugh(); }),
+    // impact
+    variants("pump", kPumpVariants, pump),
+    variants("balloon", kBalloonVariants, balloonBurst),
+    variants("nail", kNailVariants, nailHit),
+    variants("hammer", kHammerVariants, hammerHit),
+    variants("punch", kPunchVariants, punch),
+    variants("shatter", kShatterVariants, plateShatter),
+    variants("crack/glass", kGlassCrackVariants, glassCrack),
+    variants("cap", kCapVariants, capPop),
+    variants("firework", kFireworkVariants, firework),
+    // kit
+    single("whirr", [](int) { return whirrLoop(); }),
+    single("hum/ring", [](int) { return humLoop(HumKind::Ring); }),
+    single("hum/roller", [](int) { return humLoop(HumKind::Roller); }),
+};
+
+const Sound* row(std::string_view name) {
+    for (const Sound& s : kLibrary)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+// "N" as a number in [lo, hi], else -1.
+int number(std::string_view s, int lo, int hi) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < lo || v > hi) return -1;
+    return v;
+}
+
+int pitchOf(std::string_view s, int lo, int hi) {
+    int m = number(s, 0, 127);
+    if (m < 0) m = noteNumber(s);
+    return m >= lo && m <= hi ? m : -1;
+}
+
+const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+} // namespace
+
+std::span<const Sound> library() {
+    return kLibrary;
+}
+
+std::string noteName(int midi) {
+    return std::string(kNoteNames[midi % 12]) + std::to_string(midi / 12 - 1);
+}
+
+int noteNumber(std::string_view s) {
+    if (s.size() < 2) return -1;
+    static const int base[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    const char letter = static_cast<char>(s[0] >= 'a' && s[0] <= 'g' ? s[0] - 32 : s[0]);
+    if (letter < 'A' || letter > 'G') return -1;
+    int n = base[letter - 'A'];
+    size_t i = 1;
+    if (s[i] == '#')
+        ++n, ++i;
+    else if (s[i] == 'b')
+        --n, ++i;
+    int octave = 0;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data() + i, end, octave);
+    if (ec != std::errc() || p != end || i == s.size()) return -1;
+    return (octave + 1) * 12 + n;
+}
+
+ClipRef byName(std::string_view name) {
+    // A whole row name ("zipper", "pop/soft"), else a row name and its argument ("pop/soft/3", "piano/A4").
+    if (const Sound* s = row(name)) return s->takes == Takes::Note ? nullptr : s->make(1);
+    const size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return nullptr;
+    const Sound* s = row(name.substr(0, slash));
+    const std::string_view arg = name.substr(slash + 1);
+    if (!s) return nullptr;
+    switch (s->takes) {
+    case Takes::Nothing:
+        return nullptr;
+    case Takes::Variant: {
+        const int v = arg.empty() ? 1 : number(arg, 1, s->hi);
+        return v > 0 ? s->make(v) : nullptr;
+    }
+    case Takes::Note: {
+        const int m = pitchOf(arg, s->lo, s->hi);
+        return m >= 0 ? s->make(m) : nullptr;
+    }
+    }
+    return nullptr;
+}
+
+const std::vector<std::string>& catalogue() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Sound& s : kLibrary) {
+            const std::string base(s.name);
+            if (s.takes == Takes::Nothing) n.push_back(base);
+            if (s.takes == Takes::Variant)
+                for (int v = 1; v <= s.hi; ++v)
+                    n.push_back(base + "/" + std::to_string(v));
+            if (s.takes == Takes::Note)
+                for (int m = s.listLo; m <= s.listHi; ++m)
+                    n.push_back(base + "/" + noteName(m));
+        }
+        return n;
+    }();
+    return names;
+}
+
+void clearCache() {
+    synth::clipCache().clear();
+}
+
+} // namespace fb::sounds
