@@ -153,6 +153,10 @@ TEST(Sounds, TextNamesResolveToCanonicalClips) {
     }
     EXPECT_EQ(sounds::noteNumber("A4"), 69);
     EXPECT_EQ(sounds::noteNumber("C-1"), 0);
+    EXPECT_EQ(sounds::noteNumber("G9"), 127);
+    // Past the MIDI range is not a note, however far (an octave that big once overflowed).
+    for (const char* far : {"G#9", "C10", "Cb-1", "C-2", "C214748364", "C-214748364"})
+        EXPECT_EQ(sounds::noteNumber(far), -1) << far;
     EXPECT_FLOAT_EQ(sounds::midiToHz(69), 440.0f);
 }
 

@@ -120,7 +120,10 @@ int noteNumber(std::string_view s) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data() + i, end, octave);
     if (ec != std::errc() || p != end || i == s.size()) return -1;
-    return (octave + 1) * 12 + n;
+    // Octaves -1..9 hold every MIDI note; checked first, so a huge octave cannot overflow.
+    if (octave < -1 || octave > 9) return -1;
+    const int midi = (octave + 1) * 12 + n;
+    return midi >= 0 && midi <= 127 ? midi : -1;
 }
 
 ClipRef byName(std::string_view name) {

@@ -121,7 +121,7 @@ std::span<const Sound> library();
 ClipRef byName(std::string_view name);
 // Every name of the library with its variants, and the instruments over their usual ranges.
 const std::vector<std::string>& catalogue();
-// MIDI number of a note name ("A4" is 69); -1 if it is not one.
+// MIDI number (0..127) of a note name ("A4" is 69); -1 if it is not one.
 int noteNumber(std::string_view note);
 // The canonical name of a MIDI note 0..127, sharps for black keys: 70 is "A#4".
 std::string noteName(int midi);
