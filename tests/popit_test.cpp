@@ -7,6 +7,7 @@
 #include "platform/render/components.h"
 #include "platform/services/services.h"
 #include "scenes/catalogue.h"
+#include "tests/toy_harness.h"
 #include "toys/press/popit.h"
 
 #include <gtest/gtest.h>
@@ -20,43 +21,14 @@ namespace {
 
 using Finder = std::function<Object*(World&)>;
 
-class PopIt : public ::testing::Test {
+class PopIt : public ::testing::Test, public testing::ToyHarness {
   protected:
-    World w;
-
-    void SetUp() override {
-        registerGame();
-        w.setFixedFrameTime(1.0f / 60.0f);
-    }
-    void load(const char* scene) {
-        ASSERT_TRUE(w.loadSceneNow(scene)) << scene;
-        w.step();
-        w.system<Audio>().clearEvents();
-        w.system<Services>().recordedHaptics()->events.clear();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            w.step();
-    }
-    void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
-
-    Vec2 screenOf(Object* bubble) {
-        const Vec3 centre = bubble->transformPoint(bubble->get<BoxCollider>()->center);
-        return Vec2(w.mainCamera()->worldToScreen(centre));
-    }
+    using ToyHarness::screenOf;
+    Vec2 screenOf(Object* bubble) { return ToyHarness::screenOf(*bubble); }
     // Finger down on the bubble for one frame (the press frame); it stays down.
-    void touch(Object* bubble) {
-        w.input().setPointer(true, screenOf(bubble));
-        w.step();
-    }
-    void lift() {
-        w.input().setPointer(false, w.input().pointerPosition());
-        w.step();
-    }
-    void tap(Object* bubble) {
-        touch(bubble);
-        lift();
-    }
+    void touch(Object* bubble) { press(*bubble); }
+    void lift() { release(); }
+    void tap(Object* bubble) { ToyHarness::tap(*bubble); }
     void tapAll(Object* side, int count = -1) {
         const int n = count < 0 ? side->childCount() : count;
         for (int i = 0; i < n; ++i)
@@ -86,12 +58,6 @@ class PopIt : public ::testing::Test {
         return std::abs(glm::dot(q, quatFromEuler(euler))) > 0.9999f;
     }
 
-    std::vector<std::string> pulses() {
-        std::vector<std::string> out;
-        for (auto& e : w.system<Services>().recordedHaptics()->events)
-            out.push_back(e.what);
-        return out;
-    }
     // "play" events of pop clips (any source), or of one source.
     int plays(std::string_view clipPrefix, std::string_view source = {}) {
         int n = 0;
