@@ -1,6 +1,8 @@
 // Physics for toys: rigid bodies, colliders, contact callbacks and pick rays, in 3D (Bullet) and 2D (Box2D).
 //
-// [SECTION] 3D: Rigidbody, Collider (Box, Sphere, Capsule, Mesh), Physics (the subsystem and pick rays)
+// [SECTION] materials: friction and bounciness per collider, with combine rules (3D and 2D)
+// [SECTION] 3D: Rigidbody, Collider (Box, Sphere, Capsule, Mesh), joints (Hinge, Ball), Physics (the subsystem
+//           and pick rays)
 // [SECTION] 2D: Rigidbody2D, Collider2D (Circle, Box), Physics2D
 //
 // How it behaves, in short:
@@ -25,6 +27,14 @@
 //   object (else its collider's), with relativeVelocity = other's velocity - own, as they met (before the
 //   step resolved the impact), and the normal pointing from the other towards the receiver.
 // - Triggers fire against anything: dynamic, kinematic or static colliders and other triggers.
+// - Two colliders that touch use their materials' friction and bounciness combined by the stronger of their
+//   two rules (Average < Minimum < Multiply < Maximum). Bounces are resolved impact by impact, so a row of
+//   touching balls passes a blow along it (a click-ball cradle) instead of pushing the row as one.
+// - A joint holds its body to another body or to the world; it ends with either body (disabled, removed or
+//   gone with its scene) and does not come back by itself (isBroken).
+// - continuousCollision (3D: Bullet's swept sphere; 2D: a Box2D bullet) stops a fast body at what it would
+//   pass through in one step. In 2D any dynamic body is already swept against static and moved colliders;
+//   the flag adds other dynamic bodies.
 #pragma once
 #include "platform/core/world.h"
 
@@ -38,11 +48,51 @@ namespace fb {
 namespace detail {
 struct Body3;
 struct Shape3;
+struct Joint3;
 struct World3;
 struct Body2;
 struct Shape2;
 struct World2;
 } // namespace detail
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] materials
+
+// How the values of two touching colliders combine. When their rules differ, the later one in this list wins.
+enum class PhysicsCombine { Average, Minimum, Multiply, Maximum };
+
+struct PhysicsMaterial {
+    float friction = 0.6f;   // Coulomb's coefficient, sticking and sliding alike: a box on a slope slides past atan
+    float bounciness = 0.0f; // restitution: the share of the impact speed kept (1: no loss; drop height e² h)
+    PhysicsCombine frictionCombine = PhysicsCombine::Average;
+    PhysicsCombine bounceCombine = PhysicsCombine::Average;
+
+    // A few of the toys' materials.
+    static PhysicsMaterial steel() { return {0.4f, 0.95f, PhysicsCombine::Average, PhysicsCombine::Maximum}; }
+    static PhysicsMaterial wood() { return {0.45f, 0.3f}; }
+    static PhysicsMaterial rubber() { return {0.9f, 0.8f}; }
+    static PhysicsMaterial ice() { return {0.02f, 0.05f, PhysicsCombine::Minimum}; }
+};
+
+inline float combineMaterial(PhysicsCombine ra, float a, PhysicsCombine rb, float b) {
+    switch (ra > rb ? ra : rb) {
+    case PhysicsCombine::Average:
+        return 0.5f * (a + b);
+    case PhysicsCombine::Minimum:
+        return a < b ? a : b;
+    case PhysicsCombine::Multiply:
+        return a * b;
+    case PhysicsCombine::Maximum:
+        return a > b ? a : b;
+    }
+    return 0.5f * (a + b);
+}
+inline float combinedFriction(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    return combineMaterial(a.frictionCombine, a.friction, b.frictionCombine, b.friction);
+}
+inline float combinedBounciness(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    return combineMaterial(a.bounceCombine, a.bounciness, b.bounceCombine, b.bounciness);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] 3D
@@ -68,6 +118,9 @@ class Rigidbody : public Component {
     glm::bvec3 freezeRotation{false};
     // Radians per second. Bullet also caps any body at pi/2 per step (78 rad/s at 0.02 s).
     float maxAngularVelocity = 7.0f;
+    // Swept against what it could pass through in one step (a bowling ball among pins); may be switched at run
+    // time. Costs a sweep per step while it moves more than its own inner radius.
+    bool continuousCollision = false;
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -106,6 +159,7 @@ class Collider : public Component {
   public:
     bool isTrigger = false;
     Vec3 center{0.0f};
+    PhysicsMaterial material;
     // The Rigidbody this collider moves with, if any.
     Rigidbody* attachedRigidbody() const;
 
@@ -147,6 +201,43 @@ class MeshCollider : public Collider {
     uint32_t revision_ = 0;
 };
 
+// A joint holds the nearest Rigidbody on its object (or above it) to connectedBody, or to the world when that
+// is empty. The anchor and axis are in the joint object's local frame and are read when the joint is made (at
+// the first step with both bodies in the world). It ends, and stays ended, when either body goes.
+class Joint : public Component {
+  public:
+    Ref<Rigidbody> connectedBody; // none: the world
+    Vec3 anchor{0.0f};
+    bool enableCollision = false; // between the two joined bodies
+    bool isBroken() const { return broken_; }
+    // In the Bullet world now.
+    bool isActive() const { return state_ != nullptr; }
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    friend struct detail::World3;
+    friend class HingeJoint;
+    detail::Joint3* state_ = nullptr;
+    bool broken_ = false;
+};
+
+// Turns about one axis through the anchor (a bell, a pendulum, a door).
+class HingeJoint : public Joint {
+  public:
+    Vec3 axis{1.0f, 0.0f, 0.0f};
+    // Degrees from where it was made; limits are read when the joint is made.
+    bool useLimits = false;
+    float minAngle = -45.0f;
+    float maxAngle = 45.0f;
+    float angle() const; // degrees, 0 until made
+};
+
+// Turns freely about the anchor (a punching bag's chain, a hanging ball on a string).
+class BallJoint : public Joint {};
+
 // The 3D world. Steps once per fixed step, after every behaviour's fixedUpdate; answers the world's pick
 // rays.
 class Physics : public Subsystem, public Raycaster {
@@ -168,10 +259,12 @@ class Physics : public Subsystem, public Raycaster {
     int bodyCount() const;
     int colliderCount() const;
     int collisionObjectCount() const;
+    int jointCount() const; // Bullet constraints
 
   private:
     friend class Rigidbody;
     friend class Collider;
+    friend class Joint;
     std::unique_ptr<detail::World3> impl_;
 };
 
@@ -190,6 +283,8 @@ class Rigidbody2D : public Component {
     float angularDrag = 0.05f;
     bool isKinematic = false;
     bool freezeRotation = false;
+    // A Box2D bullet: swept against other dynamic bodies too, not only static and moved ones.
+    bool continuousCollision = false;
 
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
@@ -216,6 +311,7 @@ class Collider2D : public Component {
     bool isTrigger = false;
     Vec2 offset{0.0f};
     float density = 1.0f; // used with Rigidbody2D::useAutoMass
+    PhysicsMaterial material{0.4f};
     Rigidbody2D* attachedRigidbody() const;
 
   protected:

@@ -4,8 +4,9 @@
 // object or above it, or on a kinematic body of its own that follows its transform. Triggers are sensor
 // fixtures that Box2D never pairs; their overlaps come from an AABB query and an exact shape test after the
 // step, so a trigger meets kinematic and static colliders as well (Box2D pairs only if one side is dynamic).
-// Nothing is created or destroyed while Box2D steps: there is no contact listener; collision contacts are
-// read from the contact list after the step.
+// Nothing is created or destroyed while Box2D steps: the only contact listener is PreSolve, which sets each
+// touching contact's friction and bounciness by the colliders' combine rules (Box2D 2.4 mixes them with one
+// global rule, sqrt(a b) and max); collision contacts are read from the contact list after the step.
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 
@@ -39,7 +40,8 @@ inline float wrapPi(float a) {
 }
 
 constexpr float kMinExtent2 = 1e-3f;
-constexpr float kFriction2 = 0.4f;
+// Below this approach speed a contact does not bounce, as in 3D (Box2D's default is 1 m/s).
+constexpr float kBounceThreshold2 = 0.2f;
 
 // Moves a kinematic body to its object's pose: by velocity, so it pushes what it meets, unless the jump is
 // beyond what Box2D lets a body travel in one step (then it is placed). Snapped in place once it stops.
@@ -78,6 +80,7 @@ struct Shape2 {
     bool trigger = false;
     bool dead = false;
     size_t index = 0;
+    PhysicsMaterial mat; // the collider's, as of the last sync (read inside Box2D's step)
     // What the fixture was built from; NaN forces the first build.
     Vec3 built{NAN}; // size.x, size.y (or radius) and density
     Vec2 builtOffset{NAN};
@@ -112,6 +115,21 @@ struct Body2 {
 
 namespace {
 
+// The colliders' combine rules, for every touching contact before it is solved.
+struct Materials final : b2ContactListener {
+    void PreSolve(b2Contact* c, const b2Manifold*) override {
+        const auto* a = reinterpret_cast<const Shape2*>(c->GetFixtureA()->GetUserData().pointer);
+        const auto* b = reinterpret_cast<const Shape2*>(c->GetFixtureB()->GetUserData().pointer);
+        if (!a || !b) return;
+        c->SetFriction(combinedFriction(a->mat, b->mat));
+        c->SetRestitution(combinedBounciness(a->mat, b->mat));
+    }
+};
+
+} // namespace
+
+namespace {
+
 // Fixtures whose fat boxes touch a trigger's box.
 struct Candidates final : b2QueryCallback {
     std::vector<b2Fixture*>* out;
@@ -130,6 +148,7 @@ struct World2 {
     World& world;
     Physics2D& facade;
     b2World bw{b2Vec2(0.0f, -9.81f)};
+    Materials materials;
     std::vector<std::unique_ptr<Shape2>> shapes_;
     std::vector<std::unique_ptr<Body2>> bodies_;
     std::vector<std::unique_ptr<Shape2>> deadShapes_;
@@ -185,7 +204,9 @@ struct World2 {
     void purgeForeign();
 };
 
-World2::World2(World& w, Physics2D& p) : world(w), facade(p) {}
+World2::World2(World& w, Physics2D& p) : world(w), facade(p) {
+    bw.SetContactListener(&materials);
+}
 
 World2::~World2() {
     for (auto& b : bodies_)
@@ -204,6 +225,7 @@ void World2::addCollider(Collider2D& c) {
     s->id = nextId_++;
     s->comp = &c;
     s->ref = &c;
+    s->mat = c.material;
     s->circle = dynamic_cast<CircleCollider2D*>(&c) != nullptr;
     s->index = shapes_.size();
     c.state_ = s.get();
@@ -358,6 +380,7 @@ void World2::placeShape(Shape2& s) {
 void World2::refreshShape(Shape2& s) {
     Collider2D& c = *s.comp;
     Object* o = c.object();
+    s.mat = c.material;
     const Vec3 ls = o->lossyScale();
     const Vec2 scale(std::max(std::fabs(ls.x), kMinExtent2), std::max(std::fabs(ls.y), kMinExtent2));
     Vec3 dims;
@@ -408,7 +431,9 @@ void World2::refreshShape(Shape2& s) {
         fd.shape = &box;
     }
     fd.isSensor = trig;
-    fd.friction = kFriction2;
+    fd.friction = s.mat.friction;
+    fd.restitution = s.mat.bounciness;
+    fd.restitutionThreshold = kBounceThreshold2;
     fd.density = trig ? 0.0f : std::max(c.density, 0.0f);
     // Sensors never pair inside Box2D; their overlaps are tested after the step.
     if (trig) fd.filter.maskBits = 0;
@@ -457,6 +482,7 @@ void World2::syncBody(Body2& b) {
         b.fixedRotation = r.freezeRotation;
         b.massDirty = true;
     }
+    if (body.IsBullet() != r.continuousCollision) body.SetBullet(r.continuousCollision);
     body.SetGravityScale(r.gravityScale);
     body.SetLinearDamping(std::max(r.drag, 0.0f));
     body.SetAngularDamping(std::max(r.angularDrag, 0.0f));

@@ -1,8 +1,9 @@
 // 3D physics on Bullet: the component side, the sync of objects into Bullet, the step, contacts and rays.
 //
 // [SECTION] conversions and shapes
-// [SECTION] states: one Shape3 per enabled collider, one Body3 per enabled Rigidbody
-// [SECTION] World3: registration, sync, step, contacts, rays
+// [SECTION] states: one Shape3 per enabled collider, one Body3 per enabled Rigidbody, one Joint3 per joint
+// [SECTION] materials and impacts: per-point combine rules, bounces resolved impact by impact
+// [SECTION] World3: registration, sync, joints, step, contacts, rays
 // [SECTION] components and the Physics facade
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -52,8 +53,10 @@ enum : int { kTagShape = 1, kTagBody = 2 };
 
 // A zero scale (a pop-in tween starts there) must not collapse a shape: Bullet divides by it.
 constexpr float kMinExtent = 1e-4f;
-// Bullet's default friction combines by product; this gives the classic 0.6 between two defaults.
-constexpr float kFriction = 0.7746f;
+// Below this approach speed a contact does not bounce (Bullet's own restitution threshold).
+constexpr float kBounceThreshold = 0.2f;
+// Contact points this close count as touching for the impact pass.
+constexpr float kImpactSlop = 1e-3f;
 // Classic sleeping is far gentler than Bullet's 0.8 m/s and 1 rad/s: a coasting spinner must not stop at 1
 // rad/s.
 constexpr float kSleepLinear = 0.1f;
@@ -144,6 +147,7 @@ struct Shape3 {
     bool placed = false;
     bool dead = false;
     size_t index = 0; // in World3::shapes_
+    PhysicsMaterial mat; // the collider's, as of the last sync (read inside Bullet's step)
 
     // What the Bullet side was built from; NaN forces the first sync.
     Vec3 dims{NAN};
@@ -176,7 +180,134 @@ struct Body3 {
     Quat lastBulletRot = identityQuat(); // also keeps the sign of written rotations continuous
     Vec3 preVel{0.0f};                   // linear velocity going into this step's solver
     Vec3 inertia{0.0f};
+    bool ccd = false;
+    float ccdRadius = 0.0f;
 };
+
+struct Joint3 {
+    Joint* comp = nullptr; // valid while in World3::joints_
+    Ref<Joint> ref;
+    std::unique_ptr<btTypedConstraint> constraint;
+    Body3* a = nullptr; // while made
+    Body3* b = nullptr; // null: the world
+    size_t index = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] materials and impacts
+
+namespace {
+
+// The collider whose material a contact uses: a part of a compound by its child index.
+const Shape3* materialOf(const btCollisionObject* o, int child) {
+    if (o->getUserIndex() == kTagShape) return static_cast<const Shape3*>(o->getUserPointer());
+    if (o->getUserIndex() != kTagBody) return nullptr;
+    const auto* b = static_cast<const Body3*>(o->getUserPointer());
+    if (b->dead || b->parts.empty()) return nullptr;
+    if (b->useCompound && child >= 0 && child < b->compound->getNumChildShapes())
+        return static_cast<const Shape3*>(b->compound->getChildShape(child)->getUserPointer());
+    return b->parts[0];
+}
+
+// Bullet multiplies both values by default. Whole objects (swept contacts of fast bodies)...
+btScalar frictionOf(const btCollisionObject* a, const btCollisionObject* b) {
+    const Shape3* sa = materialOf(a, -1);
+    const Shape3* sb = materialOf(b, -1);
+    if (!sa || !sb) return std::min(a->getFriction() * b->getFriction(), btScalar(10));
+    return combinedFriction(sa->mat, sb->mat);
+}
+
+btScalar restitutionOf(const btCollisionObject* a, const btCollisionObject* b) {
+    const Shape3* sa = materialOf(a, -1);
+    const Shape3* sb = materialOf(b, -1);
+    if (!sa || !sb) return a->getRestitution() * b->getRestitution();
+    return combinedBounciness(sa->mat, sb->mat);
+}
+
+// ... and each contact point by the colliders that touch (every object of ours asks for this callback).
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+    const Shape3* sa = materialOf(w0->getCollisionObject(), index0);
+    const Shape3* sb = materialOf(w1->getCollisionObject(), index1);
+    if (sa && sb) {
+        cp.m_combinedFriction = combinedFriction(sa->mat, sb->mat);
+        cp.m_combinedRestitution = combinedBounciness(sa->mat, sb->mat);
+    }
+    return false;
+}
+
+// Bullet's solver sets every contact's bounce from the approach speed before it solves, so a row of
+// touching balls struck at one end moves off as one (each at 2/5 of the speed for five). Before Bullet
+// solves, bouncy touching contacts are resolved here one impact at a time, as a real cradle does: each
+// impact is one impulse that leaves its pair separating at bounciness x its approach speed, and a contact
+// that starts to approach because of another impact becomes an impact of its own. Each impulse loses energy
+// (bounciness <= 1), so the pass ends; what is left (resting, sliding, friction) is Bullet's.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    struct Impact {
+        btRigidBody* a;
+        btRigidBody* b;
+        btVector3 ra, rb, n; // contact offsets from the centres of mass; normal from b towards a
+        btScalar e, denom;
+    };
+    std::vector<Impact> impacts;
+
+    static btScalar approach(const Impact& i) {
+        return -i.n.dot(i.a->getVelocityInLocalPoint(i.ra) - i.b->getVelocityInLocalPoint(i.rb));
+    }
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        resolveImpacts();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+    void resolveImpacts() {
+        impacts.clear();
+        const int n = m_dispatcher1->getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            auto* a = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody0()));
+            auto* b = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody1()));
+            if (!a || !b || !a->hasContactResponse() || !b->hasContactResponse()) continue;
+            if (a->getInvMass() == 0 && b->getInvMass() == 0) continue;
+            if (!a->isActive() && !b->isActive()) continue;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > kImpactSlop || pt.m_combinedRestitution <= 0) continue;
+                Impact im{a,
+                          b,
+                          pt.getPositionWorldOnA() - a->getCenterOfMassPosition(),
+                          pt.getPositionWorldOnB() - b->getCenterOfMassPosition(),
+                          pt.m_normalWorldOnB,
+                          std::min(pt.m_combinedRestitution, btScalar(1)),
+                          0};
+                im.denom = a->computeImpulseDenominator(pt.getPositionWorldOnA(), im.n) +
+                           b->computeImpulseDenominator(pt.getPositionWorldOnB(), im.n);
+                if (im.denom > 0) impacts.push_back(im);
+            }
+        }
+        if (impacts.empty()) return;
+        const int rounds = std::min(64, 4 * static_cast<int>(impacts.size()));
+        for (int r = 0; r < rounds; ++r) {
+            bool any = false;
+            for (Impact& im : impacts) {
+                const btScalar u = approach(im);
+                if (u <= kBounceThreshold) continue;
+                const btScalar j = (1 + im.e) * u / im.denom;
+                if (im.a->getInvMass() > 0) im.a->activate(true);
+                if (im.b->getInvMass() > 0) im.b->activate(true);
+                im.a->applyImpulse(im.n * j, im.ra);
+                im.b->applyImpulse(-im.n * j, im.rb);
+                any = true;
+            }
+            if (!any) break;
+        }
+    }
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] World3
@@ -225,13 +356,14 @@ struct World3 {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dw{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld dw{&dispatcher, &broadphase, &solver, &config};
     SelfFilter filter;
 
     std::vector<std::unique_ptr<Shape3>> shapes_;
     std::vector<std::unique_ptr<Body3>> bodies_;
     std::vector<std::unique_ptr<Shape3>> deadShapes_;
     std::vector<std::unique_ptr<Body3>> deadBodies_;
+    std::vector<std::unique_ptr<Joint3>> joints_;
     std::unordered_map<const Object*, Body3*> bodyByObject_;
     // Shapes replaced by a new one (new hull points, another capsule axis), kept until their holder is
     // rebuilt.
@@ -269,6 +401,12 @@ struct World3 {
     void removeCollider(Collider& c);
     void addBody(Rigidbody& r);
     void removeBody(Rigidbody& r);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void makeJoints();
+    void makeJoint(Joint3& j);
+    void unmakeJoint(Joint3& j);
+    void breakJointsOf(const Body3* b);
 
     // sync
     Body3* findBody(const Object* o) const;
@@ -282,6 +420,7 @@ struct World3 {
     void rebuild(Body3& b);
     void computeMass(Body3& b);
     void syncBody(Body3& b);
+    void applyCcd(Body3& b);
     void freeDead();
 
     // step
@@ -304,9 +443,20 @@ World3::World3(World& w, Physics& p) : world(w), facade(p) {
     dw.setForceUpdateAllAabbs(false);  // moved static things update their own box
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dw.getSolverInfo().m_numIterations = 10;
+    dw.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
+    // Materials: Bullet keeps one of each callback for the whole process; these leave foreign objects to
+    // Bullet's products.
+    gContactAddedCallback = contactAdded;
+    gCalculateCombinedFrictionCallback = frictionOf;
+    gCalculateCombinedRestitutionCallback = restitutionOf;
 }
 
 World3::~World3() {
+    for (auto& j : joints_) {
+        unmakeJoint(*j);
+        if (Joint* c = j->ref.get()) c->state_ = nullptr;
+    }
+    joints_.clear();
     for (auto& b : bodies_)
         if (b->inWorld) dw.removeRigidBody(b->rb.get());
     for (auto& s : shapes_)
@@ -329,6 +479,7 @@ void World3::addCollider(Collider& c) {
     s->id = nextId_++;
     s->comp = &c;
     s->ref = &c;
+    s->mat = c.material;
     if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
         s->kind = Kind::Hull;
         (void)mc;
@@ -380,7 +531,7 @@ void World3::addBody(Rigidbody& r) {
     b->object = o;
     b->compound = std::make_unique<btCompoundShape>(true, 2);
     btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &b->empty, btVector3(1, 1, 1));
-    ci.m_friction = kFriction;
+    ci.m_friction = 0.6f;
     ci.m_restitution = 0.0f;
     ci.m_linearSleepingThreshold = kSleepLinear;
     ci.m_angularSleepingThreshold = kSleepAngular;
@@ -389,6 +540,7 @@ void World3::addBody(Rigidbody& r) {
     b->rb->setUserPointer(b.get());
     // Classic bodies have no gyroscopic term: a spinner keeps its axis.
     b->rb->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    b->rb->setCollisionFlags(b->rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     b->rb->setLinearVelocity(bt(r.velocity_));
     b->rb->setAngularVelocity(bt(r.angularVelocity_));
     b->index = bodies_.size();
@@ -404,6 +556,7 @@ void World3::removeBody(Rigidbody& r) {
     r.state_ = nullptr;
     r.velocity_ = toVec(b->rb->getLinearVelocity());
     r.angularVelocity_ = toVec(b->rb->getAngularVelocity());
+    breakJointsOf(b);
     if (b->inWorld) dw.removeRigidBody(b->rb.get());
     b->inWorld = false;
     for (Shape3* s : b->parts) {
@@ -558,6 +711,7 @@ bool World3::applyDims(Shape3& s, Vec3 scale) {
 void World3::refreshShape(Shape3& s) {
     Collider& c = *s.comp;
     Object* o = c.object();
+    s.mat = c.material;
     const Vec3 scale = absScale(o->lossyScale());
     btCollisionShape* before = s.shape.get();
     const bool sized = applyDims(s, scale);
@@ -626,10 +780,12 @@ void World3::createSolo(Shape3& s) {
         s.solo = std::move(o);
     } else {
         btRigidBody::btRigidBodyConstructionInfo ci(0.0f, nullptr, s.shape.get());
-        ci.m_friction = kFriction;
+        ci.m_friction = s.mat.friction;
+        ci.m_restitution = s.mat.bounciness;
         auto rb = std::make_unique<btRigidBody>(ci);
         rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                              btCollisionObject::CF_KINEMATIC_OBJECT);
+                              btCollisionObject::CF_KINEMATIC_OBJECT |
+                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         s.solo = std::move(rb);
     }
     s.solo->setUserIndex(kTagShape);
@@ -735,6 +891,7 @@ void World3::rebuild(Body3& b) {
     }
     b.mass = b.comp->mass;
     computeMass(b);
+    applyCcd(b);
     b.freezeP = b.comp->freezePosition;
     b.freezeR = b.comp->freezeRotation;
     rb.setLinearFactor(factor(b.freezeP));
@@ -773,6 +930,7 @@ void World3::syncBody(Body3& b) {
         b.mass = r.mass;
         b.massDirty = true;
     }
+    if (b.massDirty || r.continuousCollision != b.ccd) applyCcd(b);
     if (b.massDirty) computeMass(b);
     if (r.freezePosition != b.freezeP) {
         b.freezeP = r.freezePosition;
@@ -798,6 +956,142 @@ void World3::syncBody(Body3& b) {
     }
     rb.activate(true);
     dw.updateSingleAabb(&rb);
+}
+
+// Bullet sweeps a sphere inside the body from its pose to the next whenever it moves farther than that
+// sphere's radius in a step; the sphere is the body's narrowest part's inner one.
+void World3::applyCcd(Body3& b) {
+    btRigidBody& rb = *b.rb;
+    b.ccd = b.comp->continuousCollision;
+    float r = INFINITY;
+    for (const Shape3* p : b.parts) {
+        if (!p->shape || std::isnan(p->dims.x)) continue;
+        switch (p->kind) {
+        case Kind::Sphere:
+        case Kind::Capsule:
+            r = std::min(r, p->dims.x);
+            break;
+        case Kind::Box:
+            r = std::min(r, 0.5f * std::min(p->dims.x, std::min(p->dims.y, p->dims.z)));
+            break;
+        case Kind::Hull: {
+            btVector3 lo, hi;
+            btTransform id;
+            id.setIdentity();
+            p->shape->getAabb(id, lo, hi);
+            const btVector3 d = hi - lo;
+            r = std::min(r, 0.25f * std::min(d.x(), std::min(d.y(), d.z())));
+            break;
+        }
+        }
+    }
+    if (!b.ccd || !std::isfinite(r)) {
+        b.ccdRadius = 0.0f;
+        rb.setCcdMotionThreshold(0.0f);
+        rb.setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    b.ccdRadius = r;
+    rb.setCcdMotionThreshold(r);
+    rb.setCcdSweptSphereRadius(0.9f * r);
+}
+
+// --- joints --------------------------------------------------------------------------------------------
+
+void World3::addJoint(Joint& jc) {
+    if (jc.state_) return;
+    auto j = std::make_unique<Joint3>();
+    j->comp = &jc;
+    j->ref = &jc;
+    j->index = joints_.size();
+    jc.state_ = j.get();
+    jc.broken_ = false;
+    joints_.push_back(std::move(j));
+}
+
+void World3::removeJoint(Joint& jc) {
+    Joint3* j = jc.state_;
+    if (!j) return;
+    jc.state_ = nullptr;
+    unmakeJoint(*j);
+    const size_t i = j->index;
+    if (i != joints_.size() - 1) {
+        joints_[i] = std::move(joints_.back());
+        joints_[i]->index = i;
+    }
+    joints_.pop_back();
+}
+
+void World3::unmakeJoint(Joint3& j) {
+    if (j.constraint) dw.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void World3::breakJointsOf(const Body3* b) {
+    for (auto& j : joints_)
+        if (j->constraint && (j->a == b || j->b == b)) {
+            unmakeJoint(*j);
+            j->comp->broken_ = true;
+        }
+}
+
+// A joint is made at the first step that finds both its bodies simulated.
+void World3::makeJoints() {
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        Joint3& j = *joints_[i];
+        if (!j.constraint && !j.comp->broken_) makeJoint(j);
+    }
+}
+
+void World3::makeJoint(Joint3& j) {
+    Joint& jc = *j.comp;
+    Body3* a = findBody(jc.object());
+    if (!a || a->dead || !a->inWorld) return;
+    Body3* b = nullptr;
+    if (Rigidbody* other = jc.connectedBody.get()) {
+        b = other->state_;
+        if (!b || !b->inWorld) return; // not simulated (yet)
+        if (b == a) {
+            Log::write("Joint on '" + jc.object()->name + "' joins its body to itself; ignored");
+            jc.broken_ = true;
+            return;
+        }
+    }
+    Object* o = jc.object();
+    const Vec3 anchor = o->transformPoint(jc.anchor);
+    // A frame at the anchor whose z is the hinge axis, seen from each body: the hinge angle starts at 0.
+    btTransform w;
+    w.setIdentity();
+    w.setOrigin(bt(anchor));
+    if (auto* h = dynamic_cast<HingeJoint*>(&jc)) {
+        Vec3 axis = o->transformDirection(h->axis);
+        axis = glm::length(axis) > 1e-6f ? glm::normalize(axis) : Vec3(1, 0, 0);
+        btVector3 z(0, 0, 1), to = bt(axis);
+        w.setRotation(shortestArcQuatNormalize2(z, to));
+        const btTransform fa = a->rb->getCenterOfMassTransform().inverse() * w;
+        std::unique_ptr<btHingeConstraint> c;
+        if (b)
+            c = std::make_unique<btHingeConstraint>(*a->rb, *b->rb, fa,
+                                                    b->rb->getCenterOfMassTransform().inverse() * w);
+        else
+            c = std::make_unique<btHingeConstraint>(*a->rb, fa);
+        if (h->useLimits)
+            c->setLimit(-h->maxAngle * kDeg2Rad, -h->minAngle * kDeg2Rad);
+        j.constraint = std::move(c);
+    } else {
+        const btVector3 pa = a->rb->getCenterOfMassTransform().inverse() * bt(anchor);
+        if (b)
+            j.constraint = std::make_unique<btPoint2PointConstraint>(
+                *a->rb, *b->rb, pa, b->rb->getCenterOfMassTransform().inverse() * bt(anchor));
+        else
+            j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rb, pa);
+    }
+    j.a = a;
+    j.b = b;
+    dw.addConstraint(j.constraint.get(), !jc.enableCollision);
+    a->rb->activate(true);
+    if (b) b->rb->activate(true);
 }
 
 void World3::freeDead() {
@@ -863,6 +1157,7 @@ void World3::writeBack(Body3& b) {
 
 void World3::step(float dt) {
     sync(true);
+    if (!joints_.empty()) makeJoints();
     for (size_t i = 0; i < bodies_.size(); ++i)
         integrate(*bodies_[i], dt);
     dw.stepSimulation(dt, 0);
@@ -1198,6 +1493,22 @@ Rigidbody* Collider::attachedRigidbody() const {
     return b && !b->dead ? b->comp : nullptr;
 }
 
+// --- joints ----------------------------------------------------------------------------------------------
+
+void Joint::onEnable() {
+    world().system<Physics>().impl_->addJoint(*this);
+}
+
+void Joint::onDisable() {
+    if (Physics* p = world().findSystem<Physics>()) p->impl_->removeJoint(*this);
+}
+
+float HingeJoint::angle() const {
+    const detail::Joint3* j = state_;
+    if (!j || !j->constraint) return 0.0f;
+    return -static_cast<btHingeConstraint*>(j->constraint.get())->getHingeAngle() * kRad2Deg;
+}
+
 void MeshCollider::setPoints(std::vector<Vec3> points) {
     points_ = std::move(points);
     ++revision_;
@@ -1236,6 +1547,10 @@ int Physics::colliderCount() const {
 
 int Physics::collisionObjectCount() const {
     return impl_->dw.getNumCollisionObjects();
+}
+
+int Physics::jointCount() const {
+    return impl_->dw.getNumConstraints();
 }
 
 } // namespace fb
