@@ -211,7 +211,7 @@ class Joint : public Component {
     bool enableCollision = false; // between the two joined bodies
     bool isBroken() const { return broken_; }
     // In the Bullet world now.
-    bool isActive() const { return state_ != nullptr; }
+    bool isActive() const;
 
   protected:
     void onEnable() override;

@@ -182,6 +182,7 @@ struct Body3 {
     Vec3 inertia{0.0f};
     bool ccd = false;
     float ccdRadius = 0.0f;
+    btVector3 v0{0, 0, 0}, w0{0, 0, 0}; // velocities before this step's forces and gravity
 };
 
 struct Joint3 {
@@ -250,11 +251,21 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
         btRigidBody* b;
         btVector3 ra, rb, n; // contact offsets from the centres of mass; normal from b towards a
         btScalar e, denom;
+        btScalar pushed; // approach speed this step's forces and gravity added: not bounced back
     };
     std::vector<Impact> impacts;
 
     static btScalar approach(const Impact& i) {
         return -i.n.dot(i.a->getVelocityInLocalPoint(i.ra) - i.b->getVelocityInLocalPoint(i.rb));
+    }
+    // A point's velocity as the step began, before the forces (a ball landing bounces with the speed it
+    // arrived with, not with the gravity of the step that stops it).
+    static btVector3 before(const btRigidBody* rb, const btVector3& r) {
+        if (rb->getUserIndex() == kTagBody && rb->getInvMass() > 0) {
+            const auto* b = static_cast<const Body3*>(rb->getUserPointer());
+            return b->v0 + b->w0.cross(r);
+        }
+        return rb->getVelocityInLocalPoint(r);
     }
 
     void solveConstraints(btContactSolverInfo& info) override {
@@ -282,7 +293,9 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
                           pt.getPositionWorldOnB() - b->getCenterOfMassPosition(),
                           pt.m_normalWorldOnB,
                           std::min(pt.m_combinedRestitution, btScalar(1)),
+                          0,
                           0};
+                im.pushed = approach(im) + im.n.dot(before(a, im.ra) - before(b, im.rb));
                 im.denom = a->computeImpulseDenominator(pt.getPositionWorldOnA(), im.n) +
                            b->computeImpulseDenominator(pt.getPositionWorldOnB(), im.n);
                 if (im.denom > 0) impacts.push_back(im);
@@ -295,7 +308,7 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
             for (Impact& im : impacts) {
                 const btScalar u = approach(im);
                 if (u <= kBounceThreshold) continue;
-                const btScalar j = (1 + im.e) * u / im.denom;
+                const btScalar j = (u + im.e * std::clamp(u - im.pushed, btScalar(0), u)) / im.denom;
                 if (im.a->getInvMass() > 0) im.a->activate(true);
                 if (im.b->getInvMass() > 0) im.b->activate(true);
                 im.a->applyImpulse(im.n * j, im.ra);
@@ -444,6 +457,9 @@ World3::World3(World& w, Physics& p) : world(w), facade(p) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dw.getSolverInfo().m_numIterations = 10;
     dw.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
+    // Every overlap is pushed out by position, not by velocity: a bounce or a struck ball in a row keeps the
+    // speed its impact gave it (Bullet uses velocity for overlaps under 4 cm, which adds energy).
+    dw.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     // Materials: Bullet keeps one of each callback for the whole process; these leave foreign objects to
     // Bullet's products.
     gContactAddedCallback = contactAdded;
@@ -901,6 +917,9 @@ void World3::rebuild(Body3& b) {
     const Quat q = b.object->rotation();
     if (b.fresh || p != b.lastPos || q != b.lastRot) {
         rb.setCenterOfMassTransform(btTransform(bt(q), bt(p)));
+        // A kinematic body's velocity comes from its last pose: a new one has not moved (else it would sweep
+        // from the origin in its first step, throwing what it touches or is joined to).
+        if (b.fresh) rb.setInterpolationWorldTransform(rb.getWorldTransform());
         b.lastPos = p;
         b.lastRot = q;
         b.lastBulletPos = p;
@@ -1077,7 +1096,7 @@ void World3::makeJoint(Joint3& j) {
         else
             c = std::make_unique<btHingeConstraint>(*a->rb, fa);
         if (h->useLimits)
-            c->setLimit(-h->maxAngle * kDeg2Rad, -h->minAngle * kDeg2Rad);
+            c->setLimit(h->minAngle * kDeg2Rad, h->maxAngle * kDeg2Rad);
         j.constraint = std::move(c);
     } else {
         const btVector3 pa = a->rb->getCenterOfMassTransform().inverse() * bt(anchor);
@@ -1110,6 +1129,8 @@ void World3::freeDead() {
 void World3::integrate(Body3& b, float dt) {
     Rigidbody& r = *b.comp;
     btRigidBody& rb = *b.rb;
+    b.v0 = rb.getLinearVelocity();
+    b.w0 = rb.getAngularVelocity();
     const bool pushed = r.force_ != Vec3(0.0f) || r.impulse_ != Vec3(0.0f) ||
                         r.velocityChange_ != Vec3(0.0f) || r.acceleration_ != Vec3(0.0f) ||
                         r.torque_ != Vec3(0.0f) || r.angularImpulse_ != Vec3(0.0f) ||
@@ -1503,10 +1524,14 @@ void Joint::onDisable() {
     if (Physics* p = world().findSystem<Physics>()) p->impl_->removeJoint(*this);
 }
 
+bool Joint::isActive() const {
+    return state_ && state_->constraint;
+}
+
 float HingeJoint::angle() const {
     const detail::Joint3* j = state_;
     if (!j || !j->constraint) return 0.0f;
-    return -static_cast<btHingeConstraint*>(j->constraint.get())->getHingeAngle() * kRad2Deg;
+    return static_cast<btHingeConstraint*>(j->constraint.get())->getHingeAngle() * kRad2Deg;
 }
 
 void MeshCollider::setPoints(std::vector<Vec3> points) {
