@@ -1,11 +1,13 @@
 // Physics frame cost, each frame one 0.02 s step plus 10 pick rays (target: under 1 ms on one core):
 // 200 dynamic bodies in a bin kept tumbling by a kinematic stirrer, the same pile left alone (awake, balls
-// rolling), and a pile of boxes asleep. Also one ray alone, and a 2D pile.
+// rolling), and a pile of boxes asleep. Also one ray alone, and a 2D pile; the pile with 20 fast bodies
+// (continuous collision), and five hanging click balls (target: one step under 0.2 ms).
 #include "platform/physics/physics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,9 @@ struct Bin {
     Object* stirrer = nullptr;
     float angle = 0.0f;
 
-    Bin(bool stir, bool balls) {
+    std::vector<Rigidbody*> fast;
+
+    Bin(bool stir, bool balls, int fastBodies = 0) {
         auto solid = [&](const char* name, Vec3 pos, Vec3 size) {
             Object* o = w.create(name);
             o->setPosition(pos);
@@ -42,7 +46,12 @@ struct Bin {
                 o->add<SphereCollider>()->radius = 0.4f;
             else
                 o->add<BoxCollider>()->size = Vec3(0.7f);
-            o->add<Rigidbody>()->maxAngularVelocity = 50.0f;
+            auto* rb = o->add<Rigidbody>();
+            rb->maxAngularVelocity = 50.0f;
+            if (i < fastBodies) {
+                rb->continuousCollision = true;
+                fast.push_back(rb);
+            }
         }
     }
 
@@ -88,6 +97,65 @@ void BM_Physics200BodiesPile10Rays(benchmark::State& state) {
     state.counters["awake"] = bin.awake();
 }
 BENCHMARK(BM_Physics200BodiesPile10Rays)->Unit(benchmark::kMillisecond);
+
+// The same pile with 20 of its bodies swept (continuousCollision), at rest in it (target: within 15% of the
+// pile above)...
+void BM_Physics200BodiesPile20Swept10Rays(benchmark::State& state) {
+    Bin bin(false, true, 20);
+    for (int i = 0; i < 100; ++i)
+        bin.frame(0);
+    for (auto _ : state)
+        bin.frame(10);
+    state.counters["awake"] = bin.awake();
+}
+BENCHMARK(BM_Physics200BodiesPile20Swept10Rays)->Unit(benchmark::kMillisecond);
+
+// ... and shot through it: every 5 frames one of them is fired across the bin at 20 m/s (0.4 m a step).
+void BM_Physics200BodiesPile20Shot10Rays(benchmark::State& state) {
+    Bin bin(false, true, 20);
+    for (int i = 0; i < 100; ++i)
+        bin.frame(0);
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 5 == 0) {
+            Rigidbody* rb = bin.fast[(n / 5) % bin.fast.size()];
+            rb->object()->setPosition({-5.5f, 0.6f, -4.5f + float(n / 5 % 10)});
+            rb->setVelocity({20, 0, 0});
+        }
+        bin.frame(10);
+    }
+    state.counters["awake"] = bin.awake();
+}
+BENCHMARK(BM_Physics200BodiesPile20Shot10Rays)->Unit(benchmark::kMillisecond);
+
+// Five steel balls hanging in contact from hinges, the first swung into the others and swung again when the
+// clicks have died down: one 0.02 s step.
+void BM_PhysicsCradle5Hanging(benchmark::State& state) {
+    World w;
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < 5; ++i) {
+        Object* o = w.create("ball" + std::to_string(i));
+        o->setPosition({0.1f * float(i), 0, 0});
+        auto* c = o->add<SphereCollider>();
+        c->radius = 0.05f;
+        c->material = PhysicsMaterial::steel();
+        auto* rb = o->add<Rigidbody>();
+        rb->mass = 0.2f;
+        auto* h = o->add<HingeJoint>();
+        h->anchor = {0, 0.5f, 0};
+        h->axis = {0, 0, 1};
+        balls.push_back(rb);
+    }
+    w.step(kStep);
+    int n = 0;
+    for (auto _ : state) {
+        if (n++ % 150 == 0) balls[0]->setVelocity({-1.0f, 0, 0}); // up and back into the row
+        w.step(kStep);
+    }
+    state.counters["joints"] = w.system<Physics>().jointCount();
+    state.counters["farBallSpeed"] = glm::length(balls[4]->velocity());
+}
+BENCHMARK(BM_PhysicsCradle5Hanging)->Unit(benchmark::kMicrosecond);
 
 // A pile of boxes after it came to rest (balls would roll on for long): the bodies are asleep.
 void BM_Physics200BoxesAsleep10Rays(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // Physics pieces the toy families share: materials (bounce heights, a click-ball row, sliding on a slope),
-// joints (a pendulum's period and anchor, joints ending with their bodies and scenes) and continuous collision
-// of fast bodies, in 3D and 2D.
+// joints (a pendulum's period and anchor, joints ending with their bodies and scenes) and continuous
+// collision of fast bodies, in 3D and 2D.
 #include "platform/physics/physics.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +217,9 @@ struct Pendulum {
         w.step(kStep); // made
         rb->setVelocity({push, 0, 0});
     }
-    float anchorDrift() const { return glm::length(rb->object()->transformPoint(hinge->anchor) - Vec3(0, L, 0)); }
+    float anchorDrift() const {
+        return glm::length(rb->object()->transformPoint(hinge->anchor) - Vec3(0, L, 0));
+    }
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // Physics for toys: rigid bodies, colliders, contact callbacks and pick rays, in 3D (Bullet) and 2D (Box2D).
 //
 // [SECTION] materials: friction and bounciness per collider, with combine rules (3D and 2D)
-// [SECTION] 3D: Rigidbody, Collider (Box, Sphere, Capsule, Mesh), joints (Hinge, Ball), Physics (the subsystem
+// [SECTION] 3D: Rigidbody, Collider (Box, Sphere, Capsule, Mesh), joints (Hinge, Ball), Physics (the
+// subsystem
 //           and pick rays)
 // [SECTION] 2D: Rigidbody2D, Collider2D (Circle, Box), Physics2D
 //
@@ -62,7 +63,8 @@ struct World2;
 enum class PhysicsCombine { Average, Minimum, Multiply, Maximum };
 
 struct PhysicsMaterial {
-    float friction = 0.6f;   // Coulomb's coefficient, sticking and sliding alike: a box on a slope slides past atan
+    float friction =
+        0.6f; // Coulomb's coefficient, sticking and sliding alike: a box on a slope slides past atan
     float bounciness = 0.0f; // restitution: the share of the impact speed kept (1: no loss; drop height e² h)
     PhysicsCombine frictionCombine = PhysicsCombine::Average;
     PhysicsCombine bounceCombine = PhysicsCombine::Average;
@@ -118,8 +120,8 @@ class Rigidbody : public Component {
     glm::bvec3 freezeRotation{false};
     // Radians per second. Bullet also caps any body at pi/2 per step (78 rad/s at 0.02 s).
     float maxAngularVelocity = 7.0f;
-    // Swept against what it could pass through in one step (a bowling ball among pins); may be switched at run
-    // time. Costs a sweep per step while it moves more than its own inner radius.
+    // Swept against what it could pass through in one step (a bowling ball among pins); may be switched at
+    // run time. Costs a sweep per step while it moves more than its own inner radius.
     bool continuousCollision = false;
 
     Vec3 velocity() const;

@@ -146,7 +146,7 @@ struct Shape3 {
     bool trigger = false;
     bool placed = false;
     bool dead = false;
-    size_t index = 0; // in World3::shapes_
+    size_t index = 0;    // in World3::shapes_
     PhysicsMaterial mat; // the collider's, as of the last sync (read inside Bullet's step)
 
     // What the Bullet side was built from; NaN forces the first sync.
@@ -1095,8 +1095,7 @@ void World3::makeJoint(Joint3& j) {
                                                     b->rb->getCenterOfMassTransform().inverse() * w);
         else
             c = std::make_unique<btHingeConstraint>(*a->rb, fa);
-        if (h->useLimits)
-            c->setLimit(h->minAngle * kDeg2Rad, h->maxAngle * kDeg2Rad);
+        if (h->useLimits) c->setLimit(h->minAngle * kDeg2Rad, h->maxAngle * kDeg2Rad);
         j.constraint = std::move(c);
     } else {
         const btVector3 pa = a->rb->getCenterOfMassTransform().inverse() * bt(anchor);

@@ -552,5 +552,139 @@ MeshRef bubble(float radius, float height, int rings, int segments) {
     return m;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Turned and swept shapes
+
+MeshRef lathe(std::span<const Vec2> profile, int segments, bool capTop) {
+    Builder b;
+    segments = std::max(3, segments);
+    const size_t n = profile.size();
+    if (n < 2) return b.finish("Lathe");
+    // Per profile vertex: its point and its normal in the (radius, height) plane. A repeated point splits
+    // into two vertices, the first with the incoming segment's normal, the second with the outgoing one's.
+    auto segNormal = [&](size_t i) { // of segment i -> i + 1, to the right of the walk
+        const Vec2 d = profile[i + 1] - profile[i];
+        const float l = glm::length(d);
+        return l > 0.0f ? Vec2(d.y, -d.x) / l : Vec2(0.0f);
+    };
+    struct Ring {
+        Vec2 p, n;
+        float v;
+    };
+    std::vector<Ring> rings;
+    rings.reserve(n);
+    std::vector<float> along(n, 0.0f);
+    for (size_t i = 1; i < n; ++i)
+        along[i] = along[i - 1] + glm::length(profile[i] - profile[i - 1]);
+    const float total = along[n - 1] > 0.0f ? along[n - 1] : 1.0f;
+    for (size_t i = 0; i < n; ++i) {
+        // Nearest segments of non-zero length before and after.
+        Vec2 in(0.0f), out(0.0f);
+        for (size_t k = i; k > 0 && in == Vec2(0.0f); --k)
+            in = segNormal(k - 1);
+        for (size_t k = i; k + 1 < n && out == Vec2(0.0f); ++k)
+            out = segNormal(k);
+        const bool sharpIn = i + 1 < n && profile[i + 1] == profile[i];
+        const bool sharpOut = i > 0 && profile[i - 1] == profile[i];
+        Vec2 nrm = sharpIn ? in : sharpOut ? out : in + out;
+        if (sharpIn && i == 0) nrm = out;
+        if (profile[i].x <= 0.0f) nrm = Vec2(0.0f, nrm.y >= 0.0f ? 1.0f : -1.0f); // on the axis: a pole
+        const float l = glm::length(nrm);
+        nrm = l > 0.0f ? nrm / l : Vec2(1, 0);
+        rings.push_back({Vec2(std::max(profile[i].x, 0.0f), profile[i].y), nrm, along[i] / total});
+    }
+    for (const Ring& r : rings)
+        for (int j = 0; j <= segments; ++j) {
+            const float phi = 2.0f * kPi * float(j) / segments;
+            const float c = std::cos(phi), s = std::sin(phi);
+            b.vertex(Vec3(c * r.p.x, r.p.y, s * r.p.x), Vec3(c * r.n.x, r.n.y, s * r.n.x),
+                     Vec2(float(j) / segments, r.v));
+        }
+    b.grid(0, static_cast<int>(rings.size()), segments + 1);
+    // Closing discs: the base faces away from the profile's first step, the top from its last.
+    const Vec2 first = profile[0], last = profile[n - 1];
+    if (first.x > 0.0f) cap(b, first.x, first.y, profile[1].y >= first.y ? -kUp : kUp, segments);
+    if (capTop && last.x > 0.0f) cap(b, last.x, last.y, profile[n - 2].y <= last.y ? kUp : -kUp, segments);
+    return b.finish("Lathe");
+}
+
+MeshRef tube(std::span<const Vec3> path, std::span<const float> radii, int sides, bool capped) {
+    Builder b;
+    sides = std::max(3, sides);
+    // Drop repeated points: they have no direction.
+    std::vector<Vec3> pts;
+    std::vector<float> rad;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const float r = radii.empty() ? 0.1f : radii[std::min(i, radii.size() - 1)];
+        if (!pts.empty() && path[i] == pts.back()) continue;
+        pts.push_back(path[i]);
+        rad.push_back(std::max(r, 0.0f));
+    }
+    const size_t n = pts.size();
+    if (n < 2) return b.finish("Tube");
+    std::vector<Vec3> tangent(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 a = pts[i > 0 ? i - 1 : 0], c = pts[std::min(i + 1, n - 1)];
+        const Vec3 in = i > 0 ? safeNormalize(pts[i] - a) : Vec3(0.0f);
+        const Vec3 out = i + 1 < n ? safeNormalize(c - pts[i]) : Vec3(0.0f);
+        tangent[i] = safeNormalize(in + out, out == Vec3(0.0f) ? in : out);
+    }
+    // The first ring's side axis: any direction across the first tangent; then carried along without twist.
+    Vec3 side = glm::cross(tangent[0], std::fabs(tangent[0].y) < 0.9f ? kUp : Vec3(1, 0, 0));
+    side = safeNormalize(side, Vec3(1, 0, 0));
+    std::vector<float> along(n, 0.0f);
+    for (size_t i = 1; i < n; ++i)
+        along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
+    const float total = along[n - 1] > 0.0f ? along[n - 1] : 1.0f;
+    std::vector<Vec3> sideAt(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            // Parallel transport: turn the side axis by the rotation from the last tangent to this one.
+            const Vec3 t0 = tangent[i - 1], t1 = tangent[i];
+            const Vec3 axis = glm::cross(t0, t1);
+            const float sn = glm::length(axis), cs = glm::dot(t0, t1);
+            if (sn > 1e-7f) side = glm::angleAxis(std::atan2(sn, cs), axis / sn) * side;
+            side = safeNormalize(side - t1 * glm::dot(side, t1), side);
+        }
+        sideAt[i] = side;
+        const Vec3 t = tangent[i];
+        const Vec3 up = glm::cross(t, side);
+        // The wall leans where the radius changes: its normal tilts against the growth.
+        const float dr = i == 0       ? rad[1] - rad[0]
+                         : i + 1 == n ? rad[n - 1] - rad[n - 2]
+                                      : rad[i + 1] - rad[i - 1];
+        const float ds = i == 0 || i + 1 == n ? along[std::min(i + 1, n - 1)] - along[i > 0 ? i - 1 : 0]
+                                              : along[i + 1] - along[i - 1];
+        const float slope = ds > 0.0f ? dr / ds : 0.0f;
+        for (int j = 0; j <= sides; ++j) {
+            const float phi = 2.0f * kPi * float(j) / sides;
+            const Vec3 radial = side * std::cos(phi) + up * std::sin(phi);
+            b.vertex(pts[i] + radial * rad[i], glm::normalize(radial - t * slope),
+                     Vec2(float(j) / sides, along[i] / total));
+        }
+    }
+    b.grid(0, static_cast<int>(n), sides + 1);
+    if (capped)
+        for (int end = 0; end < 2; ++end) {
+            const size_t i = end ? n - 1 : 0;
+            if (rad[i] <= 0.0f) continue;
+            const Vec3 t = tangent[i];
+            const Vec3 nrm = end ? t : -t;
+            // The same ring, again, with the disc's normal.
+            const uint32_t first = static_cast<uint32_t>(i * (sides + 1));
+            const uint32_t c = b.vertex(pts[i], nrm, Vec2(0.5f));
+            for (int j = 0; j <= sides; ++j) {
+                const Vec3 p = b.m->positions[first + j];
+                const Vec3 d = (p - pts[i]) / rad[i];
+                b.vertex(p, nrm,
+                         Vec2(0.5f + 0.5f * glm::dot(d, sideAt[i]),
+                              0.5f + 0.5f * glm::dot(d, glm::cross(t, sideAt[i]))));
+            }
+            for (int j = 0; j < sides; ++j)
+                b.tri(c, c + 1 + j, c + 2 + j);
+        }
+    return b.finish("Tube");
+}
+
 } // namespace shapes
 } // namespace fb

@@ -121,6 +121,16 @@ MeshRef quad(Vec2 size = Vec2(1.0f));
 // dome on it. Blend shape 0 "pressed" turns the dome into a dimple whose middle is 12% of the height above
 // the sheet (y 0) at 100; weights past 100 press it deeper (reaching the sheet near 113).
 MeshRef bubble(float radius = 0.5f, float height = 0.3f, int rings = 10, int segments = 32);
+
+// A profile of (radius, height) points revolved about Y (pins, glasses, bowls, bottles, bulbs, balloons).
+// The outside lies to the right of the walk along the profile: bottom to top up an outer wall, back down an
+// inner one. Smooth normals along the profile; a point given twice in a row is a sharp edge. An end of the
+// profile off the axis is closed by a flat disc (the base always, the top when capTop).
+MeshRef lathe(std::span<const Vec2> profile, int segments = 32, bool capTop = true);
+// A circle swept along a path with a radius per point (stems, tentacles, tails, pipes): rings turned along
+// the path without twist (parallel transport), smooth normals that follow a changing radius, both ends closed
+// by flat discs when capped. `radii` may hold one radius for the whole path.
+MeshRef tube(std::span<const Vec3> path, std::span<const float> radii, int sides = 16, bool capped = true);
 } // namespace shapes
 
 } // namespace fb
