@@ -314,11 +314,12 @@ TEST(PhysicsJoints, DestroyingEitherBodyDestroysItsJoints) {
             EXPECT_EQ(ph.jointCount(), 0);
             EXPECT_LT(b->object()->position().y, -0.1f); // falls freely
         } else {
-            b->object()->remove(b); // the joint's own body
+            Object* bo = b->object();
+            bo->remove(b); // the joint's own body (freed at the end of the frame)
             w.step(kStep);
             EXPECT_EQ(ph.jointCount(), 1);
             EXPECT_TRUE(hinge->isBroken());
-            w.destroy(b->object());
+            w.destroy(bo);
             w.destroy(a->object());
             w.step(kStep);
             EXPECT_EQ(ph.jointCount(), 0);
