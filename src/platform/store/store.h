@@ -1,5 +1,16 @@
 // The persistent preference store: small typed values kept in one SQLite file.
 // Reads come from memory only; every write is committed before it returns, so it survives a killed process.
+//
+// Faults. Only a file SQLite calls corrupt or not a database, or one that holds something other than this
+// store, is ever moved aside. Anything else (a full disk, a file-size limit, a read-only folder, a directory
+// at the path, another copy of the game using the file) leaves the file as it is: the store plays on with
+// the values it could read, keeps changes in memory and says so in one log line. Where the fault may pass
+// (a full disk, a size limit) every later write, and closing the store, tries again; the first one that
+// works saves everything that was kept.
+//
+// One copy writes. The first store to open a file holds a lock on it for its life; a second copy (another
+// process, or another store in this one) reads the values and keeps its changes for its run, so no
+// read-modify-write of one copy is ever overwritten by the other's.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,8 +29,8 @@ namespace fb {
 class PrefStore {
   public:
     // Opens or creates the store at `path`. Never throws: an unreadable file is renamed aside
-    // (path + ".bad", ".bad.N") and a fresh store started; if no file can be made at all the store
-    // lives in memory only. Either case writes one log line.
+    // (path + ".bad", ".bad.N") and a fresh store started; every other fault is above. Each writes one
+    // log line.
     explicit PrefStore(const std::string& path);
     PrefStore(); // in memory only
     ~PrefStore();
@@ -42,27 +53,39 @@ class PrefStore {
         float f;
         std::string s;
     };
-    std::vector<Entry> entries() const;               // sorted by key
-    const std::string& path() const { return path_; } // "" when in memory only
+    std::vector<Entry> entries() const; // sorted by key
+    // The file this run writes to, or "" when changes stay in memory for the whole run.
+    const std::string& path() const { return path_; }
     static std::string defaultPath();
+
+    // The write-ahead log is folded into the file every this many pages, and cut back to this size.
+    static constexpr int kCheckpointPages = 16;
+    static constexpr long kWalSizeLimit = 64 * 1024;
 
   private:
     // Alternative index is the type code stored in the file (0 int, 1 float, 2 string).
     using Value = std::variant<int32_t, float, std::string>;
-    enum class OpenResult { Ok, Unreadable, CannotCreate, Busy };
+    using Values = std::map<std::string, Value, std::less<>>;
+    // Unreadable: corrupt or not this store (moved aside). Transient: full disk or I/O (retried later).
+    enum class OpenResult { Ok, Unreadable, CannotCreate, Busy, InUse, ReadOnly, Transient };
 
-    OpenResult open(const std::string& path, bool existed, std::string& error);
+    OpenResult open(const std::string& path, bool existed, Values& read, std::string& error);
+    void openOrKeepAside(const std::string& path, bool existed);
+    bool reopen();
     void closeDb();
     bool writeRow(const std::string& key, const Value& value);
+    bool writeUnsaved(std::string* error = nullptr);
     void persist(const std::string& key);
     template <class T> void set(std::string_view key, T&& value);
 
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
     // Keys whose last write did not reach the file; retried with the next write.
     std::set<std::string, std::less<>> unsaved_;
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    int lockFd_ = -1;        // holds the one-writer lock on the file while db_ is open
+    bool retryOpen_ = false; // the file could not be opened for a reason that may pass
     bool writeFailureLogged_ = false;
 };
 
