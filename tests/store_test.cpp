@@ -12,7 +12,9 @@
 #include <poll.h>
 #include <random>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -376,6 +378,248 @@ TEST_F(StoreTest, FailedWritesAreKeptAndSavedLater) {
     EXPECT_EQ(s.getInt("x"), 2);
     EXPECT_EQ(s.getInt("after"), 3);
     EXPECT_TRUE(Log::lines().empty());
+}
+
+// A small tmpfs over the test's folder, when the test runs as root and mounting works (as in CI).
+bool mountSmallDisk(const std::string& dir) {
+    return geteuid() == 0 && ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
+}
+
+bool remountSmallDisk(const std::string& dir, bool readOnly) {
+    return ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=256k") == 0;
+}
+
+void fillDisk(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+}
+
+// Files beside the store whose name says they were moved aside.
+std::vector<std::string> keptAside(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string().find(".bad") != std::string::npos) out.push_back(e.path());
+    return out;
+}
+
+// Every fault that is not a damaged file: the game reads what it can, plays on, says so in one line, and
+// the file is never moved aside. Where the fault passes within the run, everything kept reaches the file.
+TEST_F(StoreTest, FaultsLeaveTheFileAndPlayOn) {
+    const std::string report = dir_ + ".report";
+    std::unique_ptr<PrefStore> otherCopy;
+    rlimit sizeLimit{};
+    getrlimit(RLIMIT_FSIZE, &sizeLimit);
+    // Below the store's own size: no file of it may grow, the -shm file cannot even be made.
+    auto limitFileSize = [&] {
+        rlimit low = sizeLimit;
+        low.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &low);
+    };
+    auto liftFileSize = [&] { setrlimit(RLIMIT_FSIZE, &sizeLimit); };
+    bool mounted = false;
+    const std::string filler = dir_ + "/filler";
+
+    struct Case {
+        const char* name;
+        std::function<bool()> setup;   // in the test, after the store holds AdsCount 3; false: skip
+        std::function<void()> fault;   // in the copy of the game, before it opens (or after, see below)
+        bool faultWhilePlaying;        // the fault comes after a good open
+        std::function<void()> lift;    // in the copy of the game, after its first writes
+        std::function<void()> restore; // in the test, before the restart
+        int32_t readAtStart;           // AdsCount the copy reads
+        const char* says;              // its one log line; nullptr: none
+        int32_t afterRestart;          // AdsCount the next start reads
+    };
+    const bool root = geteuid() == 0;
+    const std::vector<Case> cases = {
+        {"full disk at start (tmpfs, or a file-size limit without root)", [&] { return true; },
+         [&] { mounted ? fillDisk(filler) : limitFileSize(); }, false,
+         [&] { mounted ? (void)fs::remove(filler) : liftFileSize(); }, [] {}, 3,
+         "saved once writing works again", 5},
+        {"disk fills while playing", [&] { return true; },
+         [&] { mounted ? fillDisk(filler) : limitFileSize(); }, true,
+         [&] { mounted ? (void)fs::remove(filler) : liftFileSize(); }, [] {}, 3,
+         "saved once writing works again", 5},
+        {"file-size limit, signal at its default", [&] { return true; },
+         [&] {
+             std::signal(SIGXFSZ, SIG_DFL);
+             limitFileSize();
+         },
+         false, liftFileSize, [] {}, 3, "saved once writing works again", 5},
+        {"read-only folder",
+         [&] { return mounted ? remountSmallDisk(dir_, true) : !root && chmod(dir_.c_str(), 0555) == 0; },
+         [] {}, false, [] {},
+         [&] { mounted ? (void)remountSmallDisk(dir_, false) : (void)chmod(dir_.c_str(), 0755); }, 3,
+         "cannot be written", 3},
+        {"a directory at the path",
+         [&] {
+             fs::remove(path_);
+             fs::create_directory(path_);
+             writeFile(path_ + "/keep.txt", "mine");
+             return true;
+         },
+         [] {}, false, [] {}, [] {}, 0, "is a directory", 0},
+        {"another copy holds the store",
+         [&] {
+             otherCopy = std::make_unique<PrefStore>(path_);
+             return otherCopy->path() == path_;
+         },
+         [] {}, false, [] {}, [&] { otherCopy.reset(); }, 3, "in use by another copy", 3},
+        {"a zero-length file",
+         [&] {
+             writeFile(path_, "");
+             return true;
+         },
+         [] {}, false, [] {}, [] {}, 0, nullptr, 2},
+        {"a dangling symlink",
+         [&] {
+             fs::remove(path_);
+             fs::create_symlink(dir_ + "/elsewhere.sqlite", path_);
+             return true;
+         },
+         [] {}, false, [] {}, [] {}, 0, nullptr, 2},
+        {"a symlink loop",
+         [&] {
+             fs::remove(path_);
+             fs::create_symlink(path_, path_);
+             return true;
+         },
+         [] {}, false, [] {}, [] {}, 0, "cannot be used", 0},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directory(dir_);
+        mounted = mountSmallDisk(dir_);
+        {
+            PrefStore s(path_);
+            s.setInt("AdsCount", 3);
+        }
+        if (!c.setup()) {
+            if (mounted) umount2(dir_.c_str(), MNT_DETACH);
+            continue; // read-only folder as root without mount: root writes anyway
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // The copy of the game: reads, counts two interstitials the way the ads facade does, and
+            // reports what it saw.
+            std::string seen;
+            {
+                if (!c.faultWhilePlaying) c.fault();
+                PrefStore s(path_);
+                if (c.faultWhilePlaying) c.fault();
+                seen += "read " + std::to_string(s.getInt("AdsCount")) + "\n";
+                s.setInt("AdsCount", s.getInt("AdsCount") + 1);
+                s.setString("loadScene", "Bubble");
+                c.lift();
+                s.setInt("AdsCount", s.getInt("AdsCount") + 1);
+                seen +=
+                    "memory " + std::to_string(s.getInt("AdsCount")) + " " + s.getString("loadScene") + "\n";
+            }
+            for (const auto& l : Log::lines())
+                seen += "log " + l + "\n";
+            writeFile(report, seen);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the copy of the game was killed by signal " << WTERMSIG(status);
+        const std::string seen = readFile(report);
+        EXPECT_NE(seen.find("read " + std::to_string(c.readAtStart) + "\n"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("memory " + std::to_string(c.readAtStart + 2) + " Bubble\n"), std::string::npos)
+            << seen;
+        const size_t lines = static_cast<size_t>(std::count(seen.begin(), seen.end(), '\n')) - 2;
+        EXPECT_EQ(lines, c.says ? 1u : 0u) << seen;
+        if (c.says) {
+            EXPECT_NE(seen.find(c.says), std::string::npos) << seen;
+        }
+
+        c.restore();
+        EXPECT_TRUE(keptAside(dir_).empty()) << keptAside(dir_).front();
+        Log::clear();
+        {
+            PrefStore again(path_);
+            EXPECT_EQ(again.getInt("AdsCount"), c.afterRestart);
+            const bool written = c.afterRestart == c.readAtStart + 2;
+            EXPECT_EQ(again.getString("loadScene"), written ? "Bubble" : "");
+        }
+        const fs::file_status st = fs::status(path_, ec);
+        if (fs::is_directory(st)) {
+            EXPECT_EQ(readFile(path_ + "/keep.txt"), "mine");
+        } else if (fs::is_regular_file(st)) {
+            EXPECT_EQ(integrity(path_), "ok");
+        } else {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_))) << "the loop is left as it was";
+        }
+        if (mounted) umount2(dir_.c_str(), MNT_DETACH);
+    }
+    fs::remove(report);
+}
+
+// Two copies of the game count on one store at the same time: the second one is refused the file, so no
+// increment either makes is ever overwritten by the other; the refused one says so.
+TEST_F(StoreTest, TwoProcessesIncrementingLoseNothing) {
+    {
+        PrefStore s(path_);
+        s.setInt("AdsCount", 0);
+    }
+    constexpr int kEach = 200;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (pid_t& pid : pids) {
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            PrefStore s(path_);
+            char c;
+            if (read(go[0], &c, 1) != 0) _exit(3); // both are open before either counts
+            for (int i = 0; i < kEach; ++i)
+                s.setInt("AdsCount", s.getInt("AdsCount") + 1);
+            const bool refused = Log::contains("in use by another copy");
+            _exit(s.getInt("AdsCount") == kEach ? (refused ? 1 : 0) : 2);
+        }
+    }
+    close(go[0]);
+    usleep(200000);
+    close(go[1]);
+    int codes[2];
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        waitpid(pids[i], &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        codes[i] = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(codes[0] + codes[1], 1) << "one copy writes, the other is refused: " << codes[0] << codes[1];
+    PrefStore s(path_);
+    EXPECT_EQ(s.getInt("AdsCount"), kEach);
+
+    // Once the first copy is gone, the next one writes again.
+    s.setInt("AdsCount", s.getInt("AdsCount") + 1);
+    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_EQ(s.path(), path_);
+}
+
+// The log stays small however many writes there are, so a size limit or a nearly full disk is not reached
+// by the log alone.
+TEST_F(StoreTest, WriteAheadLogStaysSmall) {
+    PrefStore s(path_);
+    uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        s.setString("k" + std::to_string(i % 50), std::string(200, static_cast<char>('a' + i % 26)));
+        if (i % 50 == 0) largest = std::max(largest, fs::file_size(path_ + "-wal"));
+    }
+    EXPECT_LE(largest, 2u * PrefStore::kWalSizeLimit);
 }
 
 TEST_F(StoreTest, DefaultPathIsInTheUserDataFolder) {

@@ -34,14 +34,9 @@ std::string dbError(sqlite3* db, int rc) {
 // A write past a file-size limit would kill the process; with the signal ignored it is a failed write, which
 // the store survives like a full disk. A handler someone else installed is left alone.
 void ignoreFileSizeSignal() {
-    static const bool done = [] {
-        struct sigaction old {};
-        if (sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
-            old.sa_handler == SIG_DFL)
-            std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)done;
+    struct sigaction old {};
+    if (sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool isCorrupt(int rc) {
