@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,22 @@ int runBinary(const std::string& args) {
 
 std::string tempPath(const std::string& name) {
     return testing::TempDir() + "fb-runner-" + name;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Runs the binary with its standard error kept; returns the exit code.
+int runBinary(const std::string& args, std::string& stderrText) {
+    const std::string err = tempPath("stderr.txt");
+    const std::string cmd = std::string(FB_BINARY_PATH) + " " + args + " > /dev/null 2> " + err;
+    const int status = std::system(cmd.c_str());
+    stderrText = readAll(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Probe : Behaviour {
@@ -105,4 +122,50 @@ TEST(Runner, ExitCodesAndDump) {
     for (const char* key : {"\"scene\":", "\"objects\":", "\"sounds\":", "\"haptics\":", "\"analytics\":",
                             "\"ads\":", "\"links\":", "\"prefs\":", "\"log\":", "\"frames\":5"})
         EXPECT_NE(json.find(key), std::string::npos) << key;
+}
+
+// What the runner cannot do, it refuses: one line on standard error, exit code 2 for a bad value, 1 for a
+// script that stops or a write that failed. Nothing from outside is echoed whole or raw.
+TEST(Runner, RefusesWhatItCannotDo) {
+    const std::string prefs = " --prefs " + tempPath("refuse.sqlite");
+    const std::string script = tempPath("refuse.txt");
+    const std::string huge(20u << 20, 'w');
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string script; // written to a file given as --input when not empty
+        int code;
+        std::string says;
+    } cases[] = {
+        {"--frames over the cap", "--frames 100000001", "", 2,
+         "--frames needs a count from 0 to 100000000, not \"100000001\""},
+        {"frames over the cap", "", "frames 9223372036854775807\n", 2,
+         "input line 1: frames needs a count from 0 to 100000000, not \"9223372036854775807\""},
+        {"drag over the cap", "", "frames 1\ndrag Play 1 1 100000001\n", 2,
+         "input line 2: drag needs NAME DX DY FRAMES with FRAMES a count from 1 to 100000000"},
+        {"a directory as input", "--input " + testing::TempDir(), "", 2, "cannot read input file"},
+        {"a screenshot that cannot be written", "--screenshot /dev/full", "", 1,
+         "could not render or write \"/dev/full\""},
+        {"a dump that cannot be written", "--dump /dev/full", "", 1, "cannot write \"/dev/full\""},
+        {"an unclosed quote", "", "frames 1\n\ntap \"Bubble1\n", 1, "input line 3: a quote is not closed"},
+        {"a 20 MB word", "", huge + "\n", 1,
+         "unknown command \"" + std::string(80, 'w') + "\"... (20971520 bytes)"},
+        {"control characters", "", "\x1b[31mred\x07\n", 1, "unknown command \"\\x1b[31mred\\x07\""},
+        {"control characters in an option", "--\x1b[2J", "", 2, "unknown option \"--\\x1b[2J\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string args = "--headless" + prefs + " " + c.args;
+        if (!c.script.empty()) {
+            std::ofstream(script, std::ios::binary) << c.script;
+            args += " --input " + script;
+        }
+        std::string err;
+        EXPECT_EQ(runBinary(args, err), c.code);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 300);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err.substr(0, 300);
+        EXPECT_LT(err.size(), 300u);
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    }
+    std::remove(script.c_str());
 }

@@ -15,10 +15,12 @@
 #include "scenes/catalogue.h"
 #include <SDL.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 namespace fb {
@@ -38,14 +40,45 @@ bool toFloat(std::string_view s, float& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// The one count rule of --frames, `frames N` and `drag ... FRAMES`.
+bool toFrameCount(std::string_view s, long long least, long long& out) {
+    return toInt(s, out) && out >= least && out <= kMaxFrames;
+}
+
+std::string frameCountRule(long long least) {
+    return "a count from " + std::to_string(least) + " to " + std::to_string(kMaxFrames);
+}
+
 } // namespace
+
+std::string quoted(std::string_view s, size_t limit) {
+    size_t cut = std::min(s.size(), limit);
+    while (cut > 0 && cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80)
+        --cut; // never half a UTF-8 character
+    std::string out = "\"";
+    for (unsigned char c : s.substr(0, cut)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    if (cut < s.size()) out += "... (" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&](std::string& v) {
             if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
+                error = "option " + quoted(a) + " needs a value";
                 return false;
             }
             v = argv[++i];
@@ -61,17 +94,17 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!next(o.scene)) return false;
         } else if (a == "--frames") {
             if (!next(v)) return false;
-            if (!toInt(v, n) || n < 0 || n > 100000000)
-                return error = "--frames needs a count, not " + v, false;
+            if (!toFrameCount(v, 0, n))
+                return error = "--frames needs " + frameCountRule(0) + ", not " + quoted(v), false;
             o.frames = static_cast<int>(n);
         } else if (a == "--dt") {
             if (!next(v)) return false;
             if (!toFloat(v, o.dt) || !(o.dt > 0.0f) || o.dt > 10.0f)
-                return error = "--dt needs seconds above 0, not " + v, false;
+                return error = "--dt needs seconds above 0, not " + quoted(v), false;
         } else if (a == "--seed") {
             if (!next(v)) return false;
             if (!toInt(v, n) || n < 0 || n > 0xffffffffLL)
-                return error = "--seed needs a number, not " + v, false;
+                return error = "--seed needs a number, not " + quoted(v), false;
             o.seed = static_cast<uint32_t>(n);
         } else if (a == "--prefs") {
             if (!next(o.prefs)) return false;
@@ -87,7 +120,7 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         } else if (a == "--bench") {
             if (!next(o.bench)) return false;
         } else {
-            error = "unknown option " + a;
+            error = "unknown option " + quoted(a);
             return false;
         }
     }
@@ -102,12 +135,16 @@ namespace {
 struct ScriptContext {
     World& w;
     std::string& error;
+    int* exitCode;
     int line = 0;
 
-    bool fail(const std::string& msg) {
+    bool fail(const std::string& msg, int code = 1) {
         error = "input line " + std::to_string(line) + ": " + msg;
+        if (exitCode) *exitCode = code;
         return false;
     }
+    // A count out of range is a bad value, refused like the same count given to --frames.
+    bool failCount(const std::string& msg) { return fail(msg, 2); }
     void frames(long long n) {
         for (long long i = 0; i < n; ++i)
             w.step();
@@ -116,7 +153,7 @@ struct ScriptContext {
     // seen by the main camera.
     bool screenPointOf(const std::string& name, Vec2& out) {
         Object* o = w.find(name);
-        if (!o) return fail("no active object named \"" + name + "\"");
+        if (!o) return fail("no active object named " + quoted(name));
         if (Ui* ui = w.findSystem<Ui>()) {
             ui->layout();
             if (auto r = ui->screenRect(*o)) {
@@ -125,16 +162,16 @@ struct ScriptContext {
             }
         }
         Camera* cam = w.mainCamera();
-        if (!cam) return fail("no camera to see \"" + name + "\"");
+        if (!cam) return fail("no camera to see " + quoted(name));
         const Vec3 s = cam->worldToScreen(o->position());
         out = Vec2(s.x, s.y);
         return true;
     }
 };
 
-// Splits on blanks; a name may be quoted to hold spaces.
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
+// Splits on blanks; a name may be quoted to hold spaces. False when a quote is not closed.
+bool words(const std::string& line, std::vector<std::string>& out) {
+    out.clear();
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
@@ -142,8 +179,9 @@ std::vector<std::string> words(const std::string& line) {
         if (i >= line.size()) break;
         if (line[i] == '"') {
             const size_t end = line.find('"', i + 1);
-            out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-            i = end == std::string::npos ? line.size() : end + 1;
+            if (end == std::string::npos) return false;
+            out.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
         } else {
             size_t j = i;
             while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
@@ -152,13 +190,14 @@ std::vector<std::string> words(const std::string& line) {
             i = j;
         }
     }
-    return out;
+    return true;
 }
 
 } // namespace
 
-bool runInputScript(World& w, const std::string& text, std::string& error) {
-    ScriptContext cx{w, error};
+bool runInputScript(World& w, const std::string& text, std::string& error, int* exitCode) {
+    ScriptContext cx{w, error, exitCode};
+    if (exitCode) *exitCode = 0;
     std::istringstream in(text);
     std::string raw;
     Input& input = w.input();
@@ -166,7 +205,9 @@ bool runInputScript(World& w, const std::string& text, std::string& error) {
     while (std::getline(in, raw)) {
         ++cx.line;
         const size_t hash = raw.find('#');
-        const auto t = words(hash == std::string::npos ? raw : raw.substr(0, hash));
+        std::vector<std::string> t;
+        if (!words(hash == std::string::npos ? raw : raw.substr(0, hash), t))
+            return cx.fail("a quote is not closed");
         if (t.empty()) continue;
         const std::string& cmd = t[0];
         auto argc = [&](size_t n) { return t.size() == n + 1; };
@@ -174,7 +215,9 @@ bool runInputScript(World& w, const std::string& text, std::string& error) {
         float x = 0, y = 0, z = 0;
         long long n = 0;
         if (cmd == "frames") {
-            if (!argc(1) || !toInt(t[1], n) || n < 0) return cx.fail("frames needs a count");
+            if (!argc(1)) return cx.fail("frames needs a count");
+            if (!toFrameCount(t[1], 0, n))
+                return cx.failCount("frames needs " + frameCountRule(0) + ", not " + quoted(t[1]));
             cx.frames(n);
         } else if (cmd == "down" || cmd == "move") {
             if (!argc(2) || !num(1, x) || !num(2, y)) return cx.fail(cmd + " needs X Y");
@@ -204,8 +247,10 @@ bool runInputScript(World& w, const std::string& text, std::string& error) {
             }
         } else if (cmd == "drag") {
             float dx = 0, dy = 0;
-            if (!argc(4) || !num(2, dx) || !num(3, dy) || !toInt(t[4], n) || n < 1)
-                return cx.fail("drag needs NAME DX DY FRAMES");
+            if (!argc(4) || !num(2, dx) || !num(3, dy)) return cx.fail("drag needs NAME DX DY FRAMES");
+            if (!toFrameCount(t[4], 1, n))
+                return cx.failCount("drag needs NAME DX DY FRAMES with FRAMES " + frameCountRule(1) +
+                                    ", not " + quoted(t[4]));
             Vec2 start;
             if (!cx.screenPointOf(t[1], start)) return false;
             input.setPointer(true, start);
@@ -220,12 +265,12 @@ bool runInputScript(World& w, const std::string& text, std::string& error) {
         } else if (cmd == "button") {
             if (!argc(1)) return cx.fail("button needs NAME");
             Button* b = findButton(w, t[1]);
-            if (!b || !clickButton(*b)) return cx.fail("no active button named \"" + t[1] + "\"");
+            if (!b || !clickButton(*b)) return cx.fail("no active button named " + quoted(t[1]));
         } else if (cmd == "tilt") {
             if (!argc(3) || !num(1, x) || !num(2, y) || !num(3, z)) return cx.fail("tilt needs X Y Z");
             input.setAcceleration({x, y, z});
         } else {
-            return cx.fail("unknown command \"" + cmd + "\"");
+            return cx.fail("unknown command " + quoted(cmd));
         }
     }
     return true;
@@ -361,18 +406,33 @@ int usage(const std::string& msg) {
     return 2;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
+// False with the reason when the file cannot be read to its end (a directory opens, then fails to read).
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return why = std::strerror(errno), false;
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    if (!ok) why = std::strerror(errno);
+    std::fclose(f);
+    return ok;
+}
+
+// False when any byte failed to reach the file, including at the final flush (a full disk, /dev/full).
+bool writeFile(const std::string& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
 }
 
 int runHeadless(const RunOptions& o) {
-    std::string script;
-    if (!o.input.empty() && !readFile(o.input, script)) return usage("cannot read input file " + o.input);
+    std::string script, why;
+    if (!o.input.empty() && !readFile(o.input, script, why))
+        return usage("cannot read input file " + quoted(o.input) + " (" + why + ")");
     Log::setEcho(true);
     openPrefs(o.prefsGiven ? o.prefs : std::string());
     World w;
@@ -380,14 +440,11 @@ int runHeadless(const RunOptions& o) {
     w.setFixedFrameTime(o.dt);
     w.random().seed(o.seed);
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
-        return usage("unknown scene " + o.scene);
+        return usage("unknown scene " + quoted(o.scene));
     int rc = 0;
     if (!script.empty()) {
         std::string err;
-        if (!runInputScript(w, script, err)) {
-            std::fprintf(stderr, "fidgetbox: %s\n", err.c_str());
-            rc = 1;
-        }
+        if (!runInputScript(w, script, err, &rc)) std::fprintf(stderr, "fidgetbox: %s\n", err.c_str());
     }
     if (rc == 0) {
         const int frames = o.frames >= 0 ? o.frames : (o.input.empty() ? 1 : 0);
@@ -396,15 +453,13 @@ int runHeadless(const RunOptions& o) {
     }
     if (!o.screenshot.empty()) {
         if (!renderScreenshot(w, o.screenshot, o.width / 2, o.height / 2)) {
-            std::fprintf(stderr, "fidgetbox: could not render %s\n", o.screenshot.c_str());
+            std::fprintf(stderr, "fidgetbox: could not render or write %s\n", quoted(o.screenshot).c_str());
             rc = rc ? rc : 1;
         }
     }
     if (!o.dump.empty()) {
-        std::ofstream f(o.dump, std::ios::binary);
-        f << dumpWorld(w) << '\n';
-        if (!f) {
-            std::fprintf(stderr, "fidgetbox: cannot write %s\n", o.dump.c_str());
+        if (!writeFile(o.dump, dumpWorld(w) + '\n')) {
+            std::fprintf(stderr, "fidgetbox: cannot write %s\n", quoted(o.dump).c_str());
             rc = rc ? rc : 1;
         }
     }
@@ -444,7 +499,7 @@ int runWindowed(const RunOptions& o) {
     w.random().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
     w.system<Services>().useDesktopBackends(dataFolder());
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
-        return usage("unknown scene " + o.scene);
+        return usage("unknown scene " + quoted(o.scene));
     WindowOptions wo;
     wo.maxFrames = o.frames > 0 ? o.frames : 0;
     wo.onBack = [&w] { goBack(w); };
@@ -455,7 +510,7 @@ int runBench(const RunOptions& o) {
     openPrefs(o.prefsGiven ? o.prefs : std::string());
     World w;
     w.random().seed(o.seed);
-    if (!w.loadSceneNow(o.bench)) return usage("unknown scene " + o.bench);
+    if (!w.loadSceneNow(o.bench)) return usage("unknown scene " + quoted(o.bench));
     const double before = std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count();
     const FrameStats st = benchWindow(w, o.frames > 0 ? o.frames : 300);
     if (!st.ok) {
@@ -483,9 +538,9 @@ int runMain(int argc, char** argv) {
     }
     if (!o.cardPictures.empty()) return makeCardPictures(o.cardPictures);
     if (SceneList::all().empty()) return usage("the build has no scenes");
-    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + o.scene);
+    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + quoted(o.scene));
     if (!o.bench.empty()) {
-        if (SceneList::indexOf(o.bench) < 0) return usage("unknown scene " + o.bench);
+        if (SceneList::indexOf(o.bench) < 0) return usage("unknown scene " + quoted(o.bench));
         return runBench(o);
     }
     if (o.headless) return runHeadless(o);

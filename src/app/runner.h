@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace fb {
 
@@ -35,11 +36,19 @@ struct RunOptions {
     int width = 1080, height = 1920;
 };
 
+// The most frames one count may ask for (--frames, a script's `frames N` and `drag ... FRAMES`).
+inline constexpr long long kMaxFrames = 100000000;
+
+// Text from outside, ready for a message: in double quotes, control characters as \x1b, cut after `limit`
+// bytes with the full length said.
+std::string quoted(std::string_view s, size_t limit = 80);
+
 // Parses the command line; false with a one-line message on a bad option.
 bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
 
-// Runs an input script against a world. False with a message on an unknown command or a missing object.
-bool runInputScript(World& w, const std::string& scriptText, std::string& error);
+// Runs an input script against a world. False with a message naming the line on an unknown command, a
+// missing object or an unclosed quote; `exitCode` (if given) gets 0, 1, or 2 for a count out of range.
+bool runInputScript(World& w, const std::string& scriptText, std::string& error, int* exitCode = nullptr);
 
 // The whole observable state of a run as one JSON object.
 std::string dumpWorld(World& w);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -433,11 +434,29 @@ bool OffscreenShots::draw(World& world, int width, int height, std::vector<uint8
     return ok;
 }
 
+namespace {
+// Encoded in memory and written with every error checked: stb's own file writer reports success even when
+// the bytes never reach the disk (a full disk, /dev/full).
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> png;
+    auto append = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = std::fflush(f) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+}
+} // namespace
+
 bool renderScreenshot(World& world, const std::string& pngPath, int width, int height) {
     OffscreenShots shots;
     std::vector<uint8_t> rgb;
     if (!shots.draw(world, width, height, rgb)) return false;
-    const bool ok = stbi_write_png(pngPath.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    const bool ok = writePng(pngPath, width, height, rgb);
     if (!ok) Log::write("Screenshot '" + pngPath + "' was not written");
     return ok;
 }
