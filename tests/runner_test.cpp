@@ -1,7 +1,12 @@
 // The headless runner: scripts, exit codes and the dump's stable keys.
+#include "app/readout.h"
 #include "app/runner.h"
+#include "platform/anim/animator.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
+#include "platform/render/components.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +173,59 @@ TEST(Runner, RefusesWhatItCannotDo) {
         EXPECT_EQ(err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
     }
     std::remove(script.c_str());
+}
+
+// What a player reads is in the dump under its object, and the same values come from readout().
+TEST(Dump, ShowsTextSliderLightAndAnimator) {
+    World w;
+    w.create("Score")->add<Text>()->text = "Total: 12";
+    auto* slider = w.create("Volume")->add<Slider>();
+    slider->setValue(0.25f);
+    auto* lamp = w.create("Lamp")->add<Light>();
+    lamp->color = Color(1.0f, 0.5f, 0.0f, 1.0f);
+    lamp->intensity = 2.5f;
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Wobble";
+    clip->curve("", AnimProperty::PositionY, {{0, 0}, {1, 1}});
+    auto* anim = w.create("Octopus")->add<Animator>();
+    anim->controller = AnimatorController::single(clip);
+    anim->controller->addParameter("happy");
+    w.step(0.25f);
+    anim->setBool("happy", true);
+
+    const ObjectReadout r = readout(*w.find("Octopus"));
+    ASSERT_TRUE(r.animator);
+    EXPECT_EQ(r.animator->clip, "Wobble");
+    EXPECT_NEAR(r.animator->normalizedTime, 0.25f, 1e-4f);
+    EXPECT_FALSE(r.text || r.slider || r.light);
+    EXPECT_EQ(readout(*w.find("Score")).text.value_or(""), "Total: 12");
+
+    const std::string json = dumpWorld(w);
+    for (const std::string& part :
+         {std::string("\"name\":\"Score\""), std::string("\"text\":\"Total: 12\""),
+          std::string("\"slider\":0.25"), std::string("\"light\":{\"color\":[1,0.5,0,1],\"intensity\":2.5}"),
+          "\"animator\":{\"state\":\"" + r.animator->state +
+              "\",\"clip\":\"Wobble\",\"time\":0.25,\"parameters\":{\"happy\":true}}",
+          std::string("\"text\":null"), std::string("\"material\":")})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json.substr(0, 2000);
+}
+
+// The headless recorders keep the most recent events and count the rest, and the dump shows the count.
+TEST(Dump, RecordersAreBoundedAndCountWhatTheyDrop) {
+    World w;
+    auto* analytics = w.system<Services>().recordedAnalytics();
+    auto* ads = w.system<Services>().simulatedAds();
+    const int total = 3 * static_cast<int>(EventRecord::kMaxEvents) + 7;
+    for (int i = 0; i < total; ++i) {
+        analytics->progressionStart("Scene" + std::to_string(i));
+        ads->showInterstitial(AdNetwork::AdMob);
+    }
+    EXPECT_LE(analytics->events.size(), EventRecord::kMaxEvents);
+    EXPECT_EQ(analytics->events.back().what, "progression start Scene" + std::to_string(total - 1));
+    EXPECT_EQ(analytics->dropped + static_cast<long>(analytics->events.size()), total);
+    EXPECT_EQ(ads->dropped + static_cast<long>(ads->events.size()), total);
+    const std::string json = dumpWorld(w);
+    EXPECT_NE(json.find("\"dropped\":{\"haptics\":0,\"analytics\":" + std::to_string(analytics->dropped) +
+                        ",\"ads\":" + std::to_string(ads->dropped) + ",\"links\":0}"),
+              std::string::npos);
 }

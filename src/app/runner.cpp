@@ -2,6 +2,7 @@
 
 #include "app/cards.h"
 #include "app/json.h"
+#include "app/readout.h"
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
@@ -337,6 +338,7 @@ std::string dumpWorld(World& w) {
             j.value(rend->material->name);
         else
             j.null();
+        writeReadout(j, readout(o));
         j.endObject();
     });
     j.endArray();
@@ -369,6 +371,13 @@ std::string dumpWorld(World& w) {
     events(j, "analytics", sv.recordedAnalytics() ? &sv.recordedAnalytics()->events : nullptr);
     events(j, "ads", sv.simulatedAds() ? &sv.simulatedAds()->events : nullptr);
     events(j, "links", sv.recordedLinks() ? &sv.recordedLinks()->events : nullptr);
+    // Events the bounded recorders let go of, oldest first.
+    j.key("dropped").beginObject();
+    j.field("haptics", sv.recordedHaptics() ? sv.recordedHaptics()->dropped : 0L);
+    j.field("analytics", sv.recordedAnalytics() ? sv.recordedAnalytics()->dropped : 0L);
+    j.field("ads", sv.simulatedAds() ? sv.simulatedAds()->dropped : 0L);
+    j.field("links", sv.recordedLinks() ? sv.recordedLinks()->dropped : 0L);
+    j.endObject();
 
     j.key("prefs").beginObject();
     for (const auto& e : prefs().entries()) {

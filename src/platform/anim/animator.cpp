@@ -174,6 +174,11 @@ const std::string& Animator::currentState() const {
     return s ? s->name : none;
 }
 
+const AnimationClip* Animator::currentClip() const {
+    const AnimatorState* s = state();
+    return s ? s->clip.get() : nullptr;
+}
+
 float Animator::normalizedTime() const {
     const AnimatorState* s = state();
     const float d = s && s->clip ? s->clip->duration() : 0.0f;

@@ -140,6 +140,9 @@ class Animator : public Component {
     // Plays a state from `normalizedTime` of its clip (0: the start). False for an unknown state.
     bool play(std::string_view stateName, float normalizedTime = 0.0f);
     const std::string& currentState() const;
+    const AnimationClip* currentClip() const; // null before it plays, or for a state with no clip
+    // Every parameter with its current value, in the order they were declared (or first set).
+    const std::vector<std::pair<std::string, bool>>& parameters() const { return params_; }
     bool isInState(std::string_view name) const { return currentState() == name; }
     float stateTime() const { return time_; } // seconds into the current state
     float normalizedTime() const;

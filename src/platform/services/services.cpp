@@ -40,6 +40,15 @@ const char* adNetworkName(AdNetwork n) {
     return "?";
 }
 
+void EventRecord::record(std::string what) {
+    if (events.size() >= kMaxEvents) {
+        const auto half = static_cast<std::ptrdiff_t>(kMaxEvents / 2);
+        events.erase(events.begin(), events.begin() + half);
+        dropped += half;
+    }
+    events.push_back({serviceFrame(), std::move(what)});
+}
+
 static std::string joinInts(const std::vector<int>& v) {
     std::string s;
     for (size_t i = 0; i < v.size(); ++i)
@@ -48,50 +57,50 @@ static std::string joinInts(const std::vector<int>& v) {
 }
 
 void RecordingHaptics::pulse(int ms, int amplitude) {
-    events.push_back({serviceFrame(), "pulse " + std::to_string(ms) + " " + std::to_string(amplitude)});
+    record("pulse " + std::to_string(ms) + " " + std::to_string(amplitude));
 }
 void RecordingHaptics::pattern(const std::vector<int>& t, const std::vector<int>& a) {
-    events.push_back({serviceFrame(), "pattern " + joinInts(t) + " " + joinInts(a)});
+    record("pattern " + joinInts(t) + " " + joinInts(a));
 }
 void RecordingHaptics::cancel() {
-    events.push_back({serviceFrame(), "cancel"});
+    record("cancel");
 }
 
 bool RecordingLinks::open(const std::string& url) {
     const bool ok = isOpenableLink(url);
-    events.push_back({serviceFrame(), (ok ? "open " : "refused ") + url});
+    record((ok ? "open " : "refused ") + url);
     return ok;
 }
 
 void RecordingAnalytics::initialize() {
-    events.push_back({serviceFrame(), "initialize"});
+    record("initialize");
 }
 void RecordingAnalytics::progressionStart(const std::string& name) {
-    events.push_back({serviceFrame(), "progression start " + name});
+    record("progression start " + name);
 }
 
 void SimulatedMediation::setConsent(bool accepted) {
     consentSet = true;
-    events.push_back({serviceFrame(), std::string("consent ") + (accepted ? "accepted" : "refused")});
+    record(std::string("consent ") + (accepted ? "accepted" : "refused"));
 }
 void SimulatedMediation::initialize() {
     initialized = true;
-    events.push_back({serviceFrame(), "initialize"});
+    record("initialize");
 }
 void SimulatedMediation::forgetLastBanner(AdNetwork n) {
-    events.push_back({serviceFrame(), std::string("forget banner ") + adNetworkName(n)});
+    record(std::string("forget banner ") + adNetworkName(n));
 }
 void SimulatedMediation::setBannersHidden(bool hidden) {
     bannersHidden = hidden;
-    events.push_back({serviceFrame(), hidden ? "banners hidden" : "banners shown"});
+    record(hidden ? "banners hidden" : "banners shown");
 }
 void SimulatedMediation::loadBanner(BannerPosition p) {
     banner = true;
-    events.push_back({serviceFrame(), p == BannerPosition::Top ? "banner top" : "banner bottom"});
+    record(p == BannerPosition::Top ? "banner top" : "banner bottom");
 }
 void SimulatedMediation::hideBanners() {
     banner = false;
-    events.push_back({serviceFrame(), "hide banners"});
+    record("hide banners");
 }
 AdNetwork SimulatedMediation::pick(AdNetwork n) const {
     if (!initialized) return AdNetwork::Any;
@@ -112,10 +121,12 @@ bool SimulatedMediation::rewardedReady(AdNetwork n) const {
 bool SimulatedMediation::showFrom(const char* what, AdNetwork n) {
     const AdNetwork from = pick(n);
     if (from == AdNetwork::Any) {
-        events.push_back({serviceFrame(), std::string("no ") + what + " " + adNetworkName(n)});
+        record(std::string("no ") + what + " " + adNetworkName(n));
         return false;
     }
-    events.push_back({serviceFrame(), std::string(what) + " " + adNetworkName(n)});
+    record(std::string(what) + " " + adNetworkName(n));
+    if (served.size() >= kMaxEvents)
+        served.erase(served.begin(), served.begin() + static_cast<std::ptrdiff_t>(kMaxEvents / 2));
     served.push_back(from);
     if (showUsesFill) fill[static_cast<int>(from)] = false;
     return true;

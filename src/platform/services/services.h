@@ -82,23 +82,29 @@ class AdMediation {
 const char* adNetworkName(AdNetwork n);
 
 // [SECTION] recording implementations
-class RecordingHaptics : public HapticsDevice {
+// What a recorder was asked, bounded so an endless headless run stays small: past kMaxEvents the oldest
+// half goes and `dropped` counts it.
+struct EventRecord {
+    static constexpr size_t kMaxEvents = 10000;
+    std::vector<ServiceEvent> events; // oldest first
+    long dropped = 0;
+    void record(std::string what);
+};
+
+class RecordingHaptics : public HapticsDevice, public EventRecord {
   public:
-    std::vector<ServiceEvent> events;
     void pulse(int ms, int amplitude) override;
     void pattern(const std::vector<int>& timings, const std::vector<int>& amplitudes) override;
     void cancel() override;
 };
 
-class RecordingLinks : public LinkOpener {
+class RecordingLinks : public LinkOpener, public EventRecord {
   public:
-    std::vector<ServiceEvent> events;
     bool open(const std::string& url) override;
 };
 
-class RecordingAnalytics : public AnalyticsClient {
+class RecordingAnalytics : public AnalyticsClient, public EventRecord {
   public:
-    std::vector<ServiceEvent> events;
     void initialize() override;
     void progressionStart(const std::string& name) override;
 };
@@ -108,9 +114,8 @@ class RecordingAnalytics : public AnalyticsClient {
 // Showing a network that has no fill shows nothing (the game's facade falls back to Any itself); Any shows
 // the first network of `order` that has fill. Nothing shows before initialize. A rewarded request that
 // shows nothing completes at once with false.
-class SimulatedMediation : public AdMediation {
+class SimulatedMediation : public AdMediation, public EventRecord {
   public:
-    std::vector<ServiceEvent> events;
     bool fill[4] = {false, false, false, false}; // per AdNetwork; the last (Any) is not used
     std::vector<AdNetwork> order = {AdNetwork::AdMob, AdNetwork::Second, AdNetwork::Chartboost};
     // Each shown ad uses up its network's fill, as a real one must load the next.
@@ -140,7 +145,7 @@ class SimulatedMediation : public AdMediation {
     }
     // The network an ad of `network` would come from now, or Any when none is ready.
     AdNetwork pick(AdNetwork network) const;
-    // The network each shown ad came from, in order.
+    // The network each shown ad came from, in order (the last kMaxEvents).
     std::vector<AdNetwork> served;
 
   private:
