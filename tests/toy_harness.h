@@ -9,6 +9,7 @@
 // Frames are 1/60 s, randomness is seeded, the preference store is in memory and the catalogue is registered.
 // Points are in the world's screen pixels (1080 x 1920, origin bottom-left).
 #pragma once
+#include "app/readout.h"
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
@@ -84,6 +85,12 @@ class ToyHarness {
         return o ? screenOf(*o) : Vec2(0.0f);
     }
     Vec2 screenOfPoint(Vec3 world) { return Vec2(w.mainCamera()->worldToScreen(world)); }
+    // What a player reads off the object: label text, slider value, lamp, animator state (app/readout.h).
+    ObjectReadout read(std::string_view name) const {
+        Object* o = get(name);
+        return o ? readout(*o) : ObjectReadout{};
+    }
+    std::string text(std::string_view name) const { return read(name).text.value_or(""); }
 
     // [SECTION] touches: each is one frame unless it says otherwise
     void press(Vec2 p) {
