@@ -338,3 +338,76 @@ TEST(RenderOffscreen, LitSceneAndUiLandWhereTheyShould) {
     std::remove(a.c_str());
     std::remove(b.c_str());
 }
+
+// A picture registered by name is what a UI image, a sprite and a material of that name show, in its own
+// colours; clipped by an image's rounding; and once it is gone the name draws as before.
+#include "platform/render/pictures.h"
+
+TEST(RenderOffscreen, PicturesDrawByNameInImagesSpritesAndMaterials) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    Pictures::clear();
+    // Magenta on the left half, cyan on the right.
+    Pictures::paint("halves", 64, 64, [](Painter& p) {
+        p.fill(Path().rect({0, 0}, {32, 64}), Color(1, 0, 1, 1));
+        p.fill(Path().rect({32, 0}, {32, 64}), Color(0, 1, 1, 1));
+    });
+    Pictures::paint("green", 16, 16, [](Painter& p) { p.clear(Color(0, 1, 0, 1)); });
+    World w;
+    Object* cam = w.create("Camera");
+    cam->add<Camera>()->background = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    cam->setPosition({0, 0, -5});
+    auto* sprite = w.create("Sprite")->add<SpriteRenderer>();
+    sprite->sprite = "halves";
+    sprite->size = {2, 2};
+    Object* panel = w.create("Panel");
+    panel->setPosition({0, -2.4f, 0});
+    auto* mr = panel->add<MeshRenderer>();
+    mr->mesh = shapes::quad();
+    mr->material = makeMaterial("Panel", Color(1));
+    mr->material->texture = "green";
+    panel->setLocalScale({2, 1, 1});
+    Object* canvas = w.create("Canvas");
+    canvas->add<Canvas>();
+    auto image = [&](const char* name, Vec2 anchor, float corner) {
+        Object* o = w.create(name, canvas);
+        auto& r = rectOf(*o);
+        r.setAnchor(anchor);
+        r.pivot = anchor;
+        r.size = {300, 300};
+        auto* img = o->add<Image>();
+        img->sprite = "halves";
+        img->cornerRadius = corner;
+        return img;
+    };
+    image("Square", {0, 1}, 0);
+    image("Rounded", {1, 1}, 150);
+    w.step(1.0f / 60.0f);
+
+    const std::string path = ::testing::TempDir() + "fb_pictures.png";
+    ASSERT_TRUE(renderScreenshot(w, path, 180, 320));
+    Png img;
+    ASSERT_TRUE(readPng(path, img));
+    auto isMagenta = [](Vec3 c) { return c.x > 0.85f && c.y < 0.15f && c.z > 0.85f; };
+    auto isCyan = [](Vec3 c) { return c.x < 0.15f && c.y > 0.85f && c.z > 0.85f; };
+    // The UI images are 50 px squares at the top corners.
+    EXPECT_TRUE(isMagenta(img.at(10, 25)));
+    EXPECT_TRUE(isCyan(img.at(40, 25)));
+    EXPECT_TRUE(isMagenta(img.at(140, 25)));
+    EXPECT_FALSE(isMagenta(img.at(131, 1))); // cut off by the rounding
+    EXPECT_TRUE(isMagenta(img.at(1, 1)));
+    // The sprite in the middle, the same way round.
+    EXPECT_TRUE(isMagenta(img.at(80, 160)));
+    EXPECT_TRUE(isCyan(img.at(100, 160)));
+    // The textured panel below it, lit.
+    const Vec3 panelPx = img.at(90, 290);
+    EXPECT_GT(panelPx.y, panelPx.x + 0.3f);
+    EXPECT_GT(panelPx.y, panelPx.z + 0.3f);
+
+    // Unregistered, the names draw as any unknown name does: a plain shape in the tint.
+    Pictures::clear();
+    ASSERT_TRUE(renderScreenshot(w, path, 180, 320));
+    ASSERT_TRUE(readPng(path, img));
+    EXPECT_GT(img.at(10, 25).y, 0.9f);
+    EXPECT_GT(img.at(80, 160).y, 0.9f);
+    std::remove(path.c_str());
+}

@@ -15,7 +15,7 @@ struct Mesh; // render/mesh.h
 struct Material {
     std::string name;
     Color color{1.0f};
-    std::string texture;      // name of a procedural or bundled texture; empty for none
+    std::string texture;      // a registered picture or a procedural texture; empty for none
     Vec2 textureOffset{0.0f}; // the main texture's scroll
     Vec2 textureScale{1.0f};
     float smoothness = 0.5f; // 0 matte .. 1 glossy
@@ -57,7 +57,8 @@ class SkinnedMeshRenderer : public MeshRenderer {
 };
 
 // A flat picture in the object's XY plane, facing -Z, always blended; a higher sorting order draws later.
-// The sprite is a name of the procedural atlas (render/textures.h); unknown names draw as a rounded square.
+// The sprite names a registered picture (render/pictures.h), drawn in full colour times `color`, or a shape
+// of the procedural atlas (render/textures.h), tinted; other names draw as a rounded square.
 class SpriteRenderer : public Renderer {
   public:
     std::string sprite;

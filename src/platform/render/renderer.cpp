@@ -15,6 +15,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
 #include "platform/render/text.h"
+#include "platform/render/pictures.h"
 #include "platform/render/textures.h"
 #include "platform/ui/ui.h"
 
@@ -133,7 +134,10 @@ void main() {
     base *= vColor;
 #endif
 #ifdef TEX
-    base *= texture(uTex, vUv);
+    // Pictures are uploaded premultiplied (so filtering never darkens their edges); procedural textures are
+    // opaque, where this changes nothing.
+    vec4 t = texture(uTex, vUv);
+    base *= vec4(t.rgb / max(t.a, 1e-4), t.a);
 #endif
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
@@ -256,8 +260,11 @@ in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uTint;
+uniform float uPremultiplied; // 1 for pictures and procedural textures, 0 for the atlas
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor * uTint;
+    vec4 t = texture(uTex, vUv);
+    t.rgb /= mix(1.0, max(t.a, 1e-4), uPremultiplied);
+    vec4 c = t * vColor * uTint;
     if (c.w < 0.003) discard;
     oColor = c;
 }
@@ -310,8 +317,13 @@ void main() {
         float d = texture(uFont, vUv).r;
         float w = max(fwidth(d) * 0.75, 1e-4);
         c.w *= smoothstep(vMode.y - w, vMode.y + w, d);
-    } else {
+    } else if (mode < 3.5) {
         c.w *= 1.0 - smoothstep(-vShape.w, vShape.w, sdRound(vLocal, vShape.xy, vShape.z));
+    } else {
+        // A picture (premultiplied), clipped by the image's rounding.
+        vec4 t = texture(uAtlas, vUv);
+        c *= vec4(t.rgb / max(t.a, 1e-4), t.a);
+        c.w *= clamp(0.5 - sdRound(vLocal, vShape.xy, vShape.z), 0.0, 1.0);
     }
     if (c.w < 0.002) discard;
     oColor = c;
@@ -520,7 +532,8 @@ struct GlRenderer::Impl {
     GLuint bgProg = 0;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
     GLuint unlitProg = 0;
-    GLint unlitModel = -1, unlitViewProj = -1, unlitUvRect = -1, unlitTex = -1, unlitTint = -1;
+    GLint unlitModel = -1, unlitViewProj = -1, unlitUvRect = -1, unlitTex = -1, unlitTint = -1,
+          unlitPremultiplied = -1;
     GLuint uiProg = 0;
     GLint uiScreen = -1, uiAtlas = -1, uiFont = -1;
 
@@ -539,6 +552,16 @@ struct GlRenderer::Impl {
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
     std::unordered_set<std::string> missingTextures;
+    // Registered pictures on the GPU, by name; uploaded again when the picture's generation changes.
+    struct PictureTexture {
+        GLuint tex = 0; // 0: this generation could not be uploaded
+        uint64_t generation = 0;
+        Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // half a texel in, so filtering never wraps to the far edge
+        float aspect = 1.0f;             // width over height
+        long lastUsed = 0;
+    };
+    std::unordered_map<std::string, PictureTexture> pictureTextures;
+    GLint maxTextureSize = 2048;
     bool warnedShapes = false;
 
     // Per-frame lists, kept for their capacity.
@@ -552,6 +575,7 @@ struct GlRenderer::Impl {
     struct UiBatch {
         size_t firstQuad, quads;
         UiRect clip;
+        GLuint tex; // what unit 0 holds for it: the atlas or a picture; 0 while no quad of it samples one
     };
     std::vector<UiBatch> uiBatches;
     std::vector<GlyphQuad> glyphs;
@@ -574,6 +598,8 @@ struct GlRenderer::Impl {
     const MeshProgram& program(int variant);
     GLuint makeTexture2D(const Image2D& img, bool mipmaps, bool repeat);
     GLuint texture(const std::string& name);
+    const PictureTexture* picture(const std::string& name);
+    void evictPictures();
     GpuMesh& gpuMesh(Mesh& m);
     void upload(Mesh& m, GpuMesh& g);
     void evictMeshes();
@@ -587,8 +613,9 @@ struct GlRenderer::Impl {
     void drawParticles(const ParticleSystem& ps);
     void drawUi(World& w, int width, int height);
     // UI quads
+    // Modes: 0 rounded shape, 1 atlas sprite, 2 text, 3 soft shadow, 4 picture `tex` clipped by the rounding.
     void uiQuad(const UiRect& r, const UiRect& clip, Color c, float mode, Vec4 uv, float radius, float soft,
-                float edge = 0.5f);
+                float edge = 0.5f, GLuint tex = 0);
     void uiText(const Text& t, const UiNode& n, const UiRect& rect, Color tint);
 };
 
@@ -615,6 +642,8 @@ bool GlRenderer::Impl::init(bool desktopGl) {
     unlitUvRect = glGetUniformLocation(unlitProg, "uUvRect");
     unlitTex = glGetUniformLocation(unlitProg, "uTex");
     unlitTint = glGetUniformLocation(unlitProg, "uTint");
+    unlitPremultiplied = glGetUniformLocation(unlitProg, "uPremultiplied");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     uiScreen = glGetUniformLocation(uiProg, "uScreen");
     uiAtlas = glGetUniformLocation(uiProg, "uAtlas");
     uiFont = glGetUniformLocation(uiProg, "uFont");
@@ -723,6 +752,9 @@ void GlRenderer::Impl::shutdown() {
     for (auto& [name, t] : textures)
         glDeleteTextures(1, &t);
     textures.clear();
+    for (auto& [name, p] : pictureTextures)
+        if (p.tex) glDeleteTextures(1, &p.tex);
+    pictureTextures.clear();
     for (GLuint* t : {&whiteTex, &atlasTex, &fontTex, &shadowTex})
         if (*t) glDeleteTextures(1, t), *t = 0;
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo), shadowFbo = 0;
@@ -768,6 +800,7 @@ GLuint GlRenderer::Impl::makeTexture2D(const Image2D& img, bool mipmaps, bool re
 
 GLuint GlRenderer::Impl::texture(const std::string& name) {
     if (name.empty()) return 0;
+    if (const PictureTexture* p = picture(name)) return p->tex;
     if (auto it = textures.find(name); it != textures.end()) return it->second;
     if (missingTextures.count(name)) return 0;
     Image2D img;
@@ -779,6 +812,60 @@ GLuint GlRenderer::Impl::texture(const std::string& name) {
     const GLuint t = makeTexture2D(img, true, true);
     textures.emplace(name, t);
     return t;
+}
+
+const GlRenderer::Impl::PictureTexture* GlRenderer::Impl::picture(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const Picture* pic = Pictures::find(name);
+    if (!pic) return nullptr;
+    auto [it, fresh] = pictureTextures.try_emplace(name);
+    PictureTexture& t = it->second;
+    t.lastUsed = frame;
+    if (fresh || t.generation != pic->generation) {
+        t.generation = pic->generation;
+        const Image2D& img = pic->image;
+        if (img.width > maxTextureSize || img.height > maxTextureSize) {
+            Log::write("Picture '" + name + "' is larger than this GPU's textures; drawn as if not registered");
+            if (t.tex) glDeleteTextures(1, &t.tex);
+            t.tex = 0;
+            return nullptr;
+        }
+        // Premultiplied, so filtered and mipmapped edges keep their colour; the shaders divide it back out.
+        staging.resize(img.data.size());
+        for (size_t i = 0; i + 3 < img.data.size(); i += 4) {
+            const unsigned a = img.data[i + 3];
+            for (size_t c = 0; c < 3; ++c)
+                staging[i + c] = static_cast<uint8_t>((img.data[i + c] * a + 127) / 255);
+            staging[i + 3] = static_cast<uint8_t>(a);
+        }
+        if (!t.tex) glGenTextures(1, &t.tex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     staging.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Repeating, for materials that tile a picture; sprites and images keep half a texel in.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.uv = Vec4(0.5f / img.width, 0.5f / img.height, 1 - 0.5f / img.width, 1 - 0.5f / img.height);
+        t.aspect = float(img.width) / float(img.height);
+    }
+    return t.tex ? &t : nullptr;
+}
+
+void GlRenderer::Impl::evictPictures() {
+    // Gone from the registry, or not drawn for a while: a later use uploads it again.
+    for (auto it = pictureTextures.begin(); it != pictureTextures.end();) {
+        if (!Pictures::find(it->first) || frame - it->second.lastUsed > 600) {
+            if (it->second.tex) glDeleteTextures(1, &it->second.tex);
+            it = pictureTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 GpuMesh& GlRenderer::Impl::gpuMesh(Mesh& m) {
@@ -1192,19 +1279,21 @@ void GlRenderer::Impl::drawMesh(const MeshDraw& d, const Material*& lastMat, GLu
 
 void GlRenderer::Impl::drawSprite(const SpriteDraw& s) {
     const SpriteRenderer& sr = *s.sprite;
-    const SpriteAtlas::Cell* cell = spriteAtlas().find(sr.sprite);
-    if (!cell) cell = spriteAtlas().find("rounded");
+    const PictureTexture* pic = picture(sr.sprite);
+    const SpriteAtlas::Cell* cell = pic ? nullptr : spriteAtlas().find(sr.sprite);
+    if (!pic && !cell) cell = spriteAtlas().find("rounded");
     const Mat4 model = s.model * glm::scale(Mat4(1.0f), Vec3(sr.size, 1.0f));
     Color tint = sr.color;
     if (sr.material) tint *= sr.material->color;
     glUseProgram(unlitProg);
     glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(unlitModel, 1, GL_FALSE, glm::value_ptr(model));
-    glUniform4fv(unlitUvRect, 1, glm::value_ptr(cell->uv));
+    glUniform4fv(unlitUvRect, 1, glm::value_ptr(pic ? pic->uv : cell->uv));
     glUniform4fv(unlitTint, 1, glm::value_ptr(tint));
     glUniform1i(unlitTex, 0);
+    glUniform1f(unlitPremultiplied, pic ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glBindTexture(GL_TEXTURE_2D, pic ? pic->tex : atlasTex);
     glBindVertexArray(quadVao);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     ++info.drawCalls;
@@ -1221,9 +1310,14 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
         if (GLuint t = texture(ps.material->texture)) tex = t;
     }
     if (tex == atlasTex) {
-        const SpriteAtlas::Cell* cell = spriteAtlas().find(ps.sprite);
-        if (!cell) cell = spriteAtlas().find("soft");
-        uvRect = cell->uv;
+        if (const PictureTexture* pic = picture(ps.sprite)) {
+            tex = pic->tex;
+            uvRect = pic->uv;
+        } else {
+            const SpriteAtlas::Cell* cell = spriteAtlas().find(ps.sprite);
+            if (!cell) cell = spriteAtlas().find("soft");
+            uvRect = cell->uv;
+        }
     }
     dynVerts.clear();
     for (const Particle& p : parts) {
@@ -1243,6 +1337,7 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
     glUniform4fv(unlitUvRect, 1, glm::value_ptr(uvRect));
     glUniform4fv(unlitTint, 1, glm::value_ptr(tint));
     glUniform1i(unlitTex, 0);
+    glUniform1f(unlitPremultiplied, tex != atlasTex ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(dynVao);
@@ -1264,10 +1359,13 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
 // [SECTION] UI pass
 
 void GlRenderer::Impl::uiQuad(const UiRect& r, const UiRect& clip, Color c, float mode, Vec4 uv, float radius,
-                              float soft, float edge) {
+                              float soft, float edge, GLuint tex) {
     if (c.w <= 0.0f || r.max.x <= r.min.x || r.max.y <= r.min.y) return;
-    if (uiBatches.empty() || uiBatches.back().clip.min != clip.min || uiBatches.back().clip.max != clip.max)
-        uiBatches.push_back({uiVerts.size() / 4, 0, clip});
+    const GLuint needs = mode > 3.5f ? tex : (mode > 0.5f && mode < 1.5f) ? atlasTex : 0;
+    if (uiBatches.empty() || uiBatches.back().clip.min != clip.min || uiBatches.back().clip.max != clip.max ||
+        (needs && uiBatches.back().tex && uiBatches.back().tex != needs))
+        uiBatches.push_back({uiVerts.size() / 4, 0, clip, 0});
+    if (needs) uiBatches.back().tex = needs;
     ++uiBatches.back().quads;
     const Vec2 center = r.center(), half = r.size() * 0.5f;
     // The shape's extent; the quad may be wider (shadows) or cut (fills), the shape stays put.
@@ -1351,39 +1449,56 @@ void GlRenderer::Impl::drawUi(World& w, int width, int height) {
             float radius = img->cornerRadius * s;
             const std::string& sp = img->sprite;
             const Vec2 sz = rect.size();
-            if (sp.empty() || sp == "rect" || sp == "square") {
-            } else if (sp == "rounded") {
-                if (radius <= 0.0f) radius = std::min(sz.x, sz.y) * 0.2f;
-            } else if (sp == "circle" || sp == "pill") {
-                radius = std::min(sz.x, sz.y) * 0.5f;
-            } else if (!(cell = spriteAtlas().find(sp))) {
-                if (radius <= 0.0f) radius = std::min(sz.x, sz.y) * 0.2f;
-            }
-            UiRect r = rect;
-            if (cell && img->preserveAspect) {
-                const float side = std::min(sz.x, sz.y);
-                r.min = rect.center() - Vec2(side * 0.5f);
-                r.max = rect.center() + Vec2(side * 0.5f);
-            }
-            if (img->shadow) {
+            const float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            auto shadow = [&](const UiRect& r, float shadowRadius) {
+                if (!img->shadow) return;
                 const float soft = 10.0f * s;
                 UiRect sr{r.min - Vec2(soft) + Vec2(0, -8.0f * s), r.max + Vec2(soft) + Vec2(0, -8.0f * s)};
-                uiQuad(sr, n.clip, Color(0.05f, 0.05f, 0.12f, 0.22f * c.w), 3.0f, noUv,
-                       cell ? std::min(sz.x, sz.y) * 0.5f : radius, soft);
-            }
-            const float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
-            if (cell) {
-                Vec4 uv = cell->uv;
-                UiRect q = r;
-                q.max.x = r.min.x + r.size().x * fill;
-                uv.z = uv.x + (uv.z - uv.x) * fill;
-                uiQuad(q, n.clip, c, 1.0f, uv, 0, 0);
-            } else if (fill < 1.0f) {
-                // The shape keeps its full rounded outline; only the part up to the fill shows.
-                const UiRect clip = n.clip.intersect({r.min, Vec2(r.min.x + r.size().x * fill, r.max.y)});
-                uiQuad(r, clip, c, 0.0f, noUv, radius, 0);
+                uiQuad(sr, n.clip, Color(0.05f, 0.05f, 0.12f, 0.22f * c.w), 3.0f, noUv, shadowRadius, soft);
+            };
+            if (const PictureTexture* pic = picture(sp)) {
+                // A picture in full colour times the image's colour, clipped by its rounding; its shadow
+                // follows the rounded rect, and preserveAspect keeps the picture's own proportions.
+                UiRect r = rect;
+                if (img->preserveAspect) {
+                    const Vec2 fit = sz.x > sz.y * pic->aspect ? Vec2(sz.y * pic->aspect, sz.y)
+                                                               : Vec2(sz.x, sz.x / pic->aspect);
+                    r.min = rect.center() - fit * 0.5f;
+                    r.max = rect.center() + fit * 0.5f;
+                }
+                shadow(r, radius);
+                const UiRect clip =
+                    fill < 1.0f ? n.clip.intersect({r.min, Vec2(r.min.x + r.size().x * fill, r.max.y)}) : n.clip;
+                uiQuad(r, clip, c, 4.0f, pic->uv, radius, 0, 0.5f, pic->tex);
             } else {
-                uiQuad(r, n.clip, c, 0.0f, noUv, radius, 0);
+                if (sp.empty() || sp == "rect" || sp == "square") {
+                } else if (sp == "rounded") {
+                    if (radius <= 0.0f) radius = std::min(sz.x, sz.y) * 0.2f;
+                } else if (sp == "circle" || sp == "pill") {
+                    radius = std::min(sz.x, sz.y) * 0.5f;
+                } else if (!(cell = spriteAtlas().find(sp))) {
+                    if (radius <= 0.0f) radius = std::min(sz.x, sz.y) * 0.2f;
+                }
+                UiRect r = rect;
+                if (cell && img->preserveAspect) {
+                    const float side = std::min(sz.x, sz.y);
+                    r.min = rect.center() - Vec2(side * 0.5f);
+                    r.max = rect.center() + Vec2(side * 0.5f);
+                }
+                shadow(r, cell ? std::min(sz.x, sz.y) * 0.5f : radius);
+                if (cell) {
+                    Vec4 uv = cell->uv;
+                    UiRect q = r;
+                    q.max.x = r.min.x + r.size().x * fill;
+                    uv.z = uv.x + (uv.z - uv.x) * fill;
+                    uiQuad(q, n.clip, c, 1.0f, uv, 0, 0);
+                } else if (fill < 1.0f) {
+                    // The shape keeps its full rounded outline; only the part up to the fill shows.
+                    const UiRect clip = n.clip.intersect({r.min, Vec2(r.min.x + r.size().x * fill, r.max.y)});
+                    uiQuad(r, clip, c, 0.0f, noUv, radius, 0);
+                } else {
+                    uiQuad(r, n.clip, c, 0.0f, noUv, radius, 0);
+                }
             }
         }
         if (const Slider* sl = n.slider) {
@@ -1438,6 +1553,7 @@ void GlRenderer::Impl::drawUi(World& w, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GLuint bound = atlasTex;
     for (const UiBatch& b : uiBatches) {
         const bool full =
             b.clip.min.x <= 0 && b.clip.min.y <= 0 && b.clip.max.x >= width && b.clip.max.y >= height;
@@ -1451,6 +1567,8 @@ void GlRenderer::Impl::drawUi(World& w, int width, int height) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         }
+        const GLuint tex = b.tex ? b.tex : atlasTex;
+        if (tex != bound) glBindTexture(GL_TEXTURE_2D, bound = tex);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
                        (void*)(b.firstQuad * 6 * sizeof(uint32_t)));
         ++info.drawCalls;
@@ -1607,7 +1725,10 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
 
     r.drawUi(w, width, height);
     glBindVertexArray(0);
-    if (r.frame % 120 == 0) r.evictMeshes();
+    if (r.frame % 120 == 0) {
+        r.evictMeshes();
+        r.evictPictures();
+    }
 }
 
 } // namespace fb

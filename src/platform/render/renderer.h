@@ -5,12 +5,13 @@
 //   2. the background: a soft vertical gradient made from the main camera's background colour
 //   3. opaque MeshRenderers and SkinnedMeshRenderers (blend shapes on the GPU, the first four of a mesh),
 //      lit by up to four lights (directional and point), hemisphere ambient, Blinn-Phong gloss with a
-//      Fresnel sheen for silicone and plastic; vertex colours, procedural textures with offset and scale,
-//      emission
+//      Fresnel sheen for silicone and plastic; vertex colours, procedural textures and pictures with offset
+//      and scale, emission
 //   4. transparent meshes, SpriteRenderers and particle systems, sorted back to front (sprites by sorting
 //      order first)
-//   5. the UI of every canvas on top: rounded and atlas images, sliders, distance-field text
-// Meshes are uploaded once and again only when their revision changes; textures are made on first use.
+//   5. the UI of every canvas on top: rounded, atlas and picture images, sliders, distance-field text
+// Meshes are uploaded once and again only when their revision changes; textures are made on first use;
+// registered pictures (render/pictures.h) are uploaded on first use and again when their generation changes.
 // The draw path reuses its buffers, so a steady scene allocates nothing per frame.
 #pragma once
 #include "platform/core/world.h"

@@ -89,8 +89,10 @@ class Graphic : public Component {
 };
 
 // A coloured quad: plain or rounded (cornerRadius), or a sprite of the procedural atlas tinted by colour.
-// Sprites "" and "rect" are plain, "rounded" rounds by a fifth of the shorter side unless cornerRadius is
-// set, "circle" and "pill" round fully; other names are atlas icons (render/renderer.h lists them).
+// A sprite that names a registered picture (render/pictures.h) draws it in full colour times `color`,
+// clipped by cornerRadius. Otherwise "" and "rect" are plain, "rounded" rounds by a fifth of the shorter side
+// unless cornerRadius is set, "circle" and "pill" round fully; other names are atlas icons
+// (render/textures.h lists them).
 class Image : public Graphic {
   public:
     std::string sprite;
