@@ -30,8 +30,9 @@ Vec4 inkBox(const Image2D& img) {
     Vec4 b(1e9f, 1e9f, -1e9f, -1e9f);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (pixel(img, x, y).w > 0.1f) b = Vec4(std::min(b.x, float(x)), std::min(b.y, float(y)),
-                                                     std::max(b.z, float(x)), std::max(b.w, float(y)));
+            if (pixel(img, x, y).w > 0.1f)
+                b = Vec4(std::min(b.x, float(x)), std::min(b.y, float(y)), std::max(b.z, float(x)),
+                         std::max(b.w, float(y)));
     return b;
 }
 } // namespace
@@ -47,31 +48,57 @@ TEST(Painter, CoverageMatchesTheShapesArea) {
     };
     const Color ink(0.2f, 0.4f, 0.8f, 1.0f);
     const Case cases[] = {
-        {"small circle", [&](Painter& p) { p.fill(Path().circle({20.3f, 31.7f}, 6.0f), ink); }, kPi * 36},
-        {"circle", [&](Painter& p) { p.fill(Path().circle({64.5f, 60.25f}, 40.0f), ink); }, kPi * 1600},
-        {"large circle", [&](Painter& p) { p.fill(Path().circle({128.1f, 127.6f}, 120.0f), ink); },
+        {"small circle",
+         [&](Painter& p) {
+             p.fill(Path().circle({20.3f, 31.7f}, 6.0f), ink);
+         },
+         kPi * 36},
+        {"circle",
+         [&](Painter& p) {
+             p.fill(Path().circle({64.5f, 60.25f}, 40.0f), ink);
+         },
+         kPi * 1600},
+        {"large circle",
+         [&](Painter& p) {
+             p.fill(Path().circle({128.1f, 127.6f}, 120.0f), ink);
+         },
          kPi * 14400},
-        {"ellipse", [&](Painter& p) { p.fill(Path().ellipse({100, 90}, {70, 30}), ink); }, kPi * 2100},
+        {"ellipse",
+         [&](Painter& p) {
+             p.fill(Path().ellipse({100, 90}, {70, 30}), ink);
+         },
+         kPi * 2100},
         {"rounded rect",
-         [&](Painter& p) { p.fill(Path().roundedRect({10.5f, 20.25f}, {100, 60}, 15), ink); },
+         [&](Painter& p) {
+             p.fill(Path().roundedRect({10.5f, 20.25f}, {100, 60}, 15), ink);
+         },
          100.0 * 60 - (4 - kPi) * 225},
         // Both circles wind the same way: nonzero fills the disc, even-odd leaves the ring.
         {"nonzero",
-         [&](Painter& p) { p.fill(Path().circle({100, 100}, 60).circle({100, 100}, 30), ink); }, kPi * 3600},
+         [&](Painter& p) {
+             p.fill(Path().circle({100, 100}, 60).circle({100, 100}, 30), ink);
+         },
+         kPi * 3600},
         {"even-odd",
          [&](Painter& p) {
              p.fill(Path().circle({100, 100}, 60).circle({100, 100}, 30), ink, FillRule::EvenOdd);
          },
          kPi * (3600 - 900)},
-        {"stroked circle", [&](Painter& p) { p.stroke(Path().circle({100, 100}, 50), ink, {.width = 8}); },
+        {"stroked circle",
+         [&](Painter& p) {
+             p.stroke(Path().circle({100, 100}, 50), ink, {.width = 8});
+         },
          2 * kPi * 50 * 8},
         {"butt line",
          [&](Painter& p) {
-             p.stroke(Path().moveTo({20, 30}).lineTo({180, 150}), ink, {.width = 6, .cap = Stroke::Cap::Butt});
+             p.stroke(Path().moveTo({20, 30}).lineTo({180, 150}), ink,
+                      {.width = 6, .cap = Stroke::Cap::Butt});
          },
          200.0 * 6},
         {"round line",
-         [&](Painter& p) { p.stroke(Path().moveTo({20, 30}).lineTo({180, 150}), ink, {.width = 6}); },
+         [&](Painter& p) {
+             p.stroke(Path().moveTo({20, 30}).lineTo({180, 150}), ink, {.width = 6});
+         },
          200.0 * 6 + kPi * 9},
         // A right-angle turn: the arms overlap in the inner corner square; the miter fills the outer one, the
         // bevel half of it.
@@ -159,7 +186,8 @@ TEST(Painter, PaintsBlendAsStraightAlphaAndGradientsRunBetweenTheirEnds) {
 TEST(Painter, TheSameCallsGiveTheSameBytes) {
     auto draw = [](Image2D& img) {
         Painter p(img);
-        p.fill(Path().circle({128, 120}, 100), Paint::radial({100, 90}, 140, {1, 0.9f, 0.4f, 1}, {1, 0.5f, 0, 1}));
+        p.fill(Path().circle({128, 120}, 100),
+               Paint::radial({100, 90}, 140, {1, 0.9f, 0.4f, 1}, {1, 0.5f, 0, 1}));
         p.stroke(Path().arc({128, 120}, 55, 30, 150), Color(0.4f, 0.1f, 0, 1), {.width = 9});
         p.stroke(Path().moveTo({20, 20}).quadTo({60, 0}, {80, 40}).cubicTo({90, 60}, {40, 80}, {30, 60}),
                  Color(0, 0, 1, 0.6f), {.width = 5, .join = Stroke::Join::Miter});

@@ -5,6 +5,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kKappa = 0.5522847498f; // a quarter circle's cubic control distance, per unit radius
 constexpr float kTolerance = 0.05f;     // how far a flattened curve may stray from the true one, pixels
-constexpr int kSubRows = 16;
 constexpr int kMaxCurveSteps = 512;
 
 float cross(Vec2 a, Vec2 b) {
@@ -139,8 +139,9 @@ Image2D makeImage(int width, int height, Color fill) {
     img.channels = 4;
     img.data.resize(static_cast<size_t>(width) * height * 4);
     const uint8_t px[4] = {toByte(fill.x), toByte(fill.y), toByte(fill.z), toByte(fill.w)};
+    if (px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0) return img;
     for (size_t i = 0; i < img.data.size(); i += 4)
-        std::copy(px, px + 4, &img.data[i]);
+        std::memcpy(&img.data[i], px, 4);
     return img;
 }
 
@@ -466,7 +467,7 @@ Painter::Shade Painter::Shade::of(Vec4 pm) {
     Shade s;
     s.premultiplied = pm;
     const float inv = pm.w > 0 ? 1.0f / pm.w : 0.0f;
-    s.bytes = {toByte(pm.x * inv), toByte(pm.y * inv), toByte(pm.z * inv)};
+    s.bytes = {toByte(pm.x * inv), toByte(pm.y * inv), toByte(pm.z * inv), toByte(pm.w)};
     return s;
 }
 
@@ -477,13 +478,15 @@ void Painter::prepare(const Paint& paint) {
     if (kind_ == Paint::Kind::Linear && glm::dot(axis, axis) < 1e-12f) kind_ = Paint::Kind::Solid;
     if (kind_ == Paint::Kind::Radial && !(paint.radius > 0.0f)) kind_ = Paint::Kind::Solid;
     if (kind_ == Paint::Kind::Solid) {
-        solid_ = Shade::of(premultiplied(paint.stopCount ? paint.stops[paint.stopCount - 1].color : paint.color));
+        solid_ =
+            Shade::of(premultiplied(paint.stopCount ? paint.stops[paint.stopCount - 1].color : paint.color));
         return;
     }
     gFrom_ = paint.from;
     gAxis_ = axis / glm::dot(axis, axis);
     gRadius_ = paint.radius;
     int k = 0;
+    rampOpaque_ = true;
     for (int i = 0; i < 256; ++i) {
         const float t = i / 255.0f;
         while (k + 1 < paint.stopCount && paint.stops[k + 1].at <= t)
@@ -493,6 +496,7 @@ void Painter::prepare(const Paint& paint) {
         const float span = b.at - a.at;
         const float f = span > 0 ? std::clamp((t - a.at) / span, 0.0f, 1.0f) : (t >= b.at ? 1.0f : 0.0f);
         ramp_[i] = Shade::of(glm::mix(premultiplied(a.color), premultiplied(b.color), f));
+        rampOpaque_ = rampOpaque_ && ramp_[i].premultiplied.w >= 0.9999f;
     }
     // Pixels back to paint coordinates.
     const float det = cross(t_.x, t_.y);
@@ -521,6 +525,10 @@ void Painter::rasterize(const Paint& paint, FillRule rule, Blend blend) {
     if (yBegin >= yEnd) return;
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     acc_.assign(static_cast<size_t>(W) + 2, 0.0f);
+    touched_.assign((static_cast<size_t>(W) + 2 + 63) / 64, 0);
+    float* const acc = acc_.data();
+    uint64_t* const touched = touched_.data();
+    auto touch = [touched](int i) { touched[i >> 6] |= uint64_t(1) << (i & 63); };
     if (blend == Blend::Over) prepare(paint);
     const bool evenOdd = rule == FillRule::EvenOdd;
     constexpr float kWeight = 1.0f / kSubRows;
@@ -529,9 +537,9 @@ void Painter::rasterize(const Paint& paint, FillRule rule, Blend blend) {
     active_.clear();
     for (int py = yBegin; py < yEnd; ++py) {
         const float top = float(py), bottom = float(py + 1);
-        active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                     [&](int i) { return edges_[i].y1 <= top; }),
-                      active_.end());
+        active_.erase(
+            std::remove_if(active_.begin(), active_.end(), [&](int i) { return edges_[i].y1 <= top; }),
+            active_.end());
         for (; next < edges_.size() && edges_[next].y0 < bottom; ++next)
             if (edges_[next].y1 > top) active_.push_back(static_cast<int>(next));
         if (active_.empty()) continue;
@@ -567,10 +575,14 @@ void Painter::rasterize(const Paint& paint, FillRule rule, Blend blend) {
                     if (xb <= xa) continue;
                     const int ia = static_cast<int>(xa), ib = static_cast<int>(xb);
                     const float fa = xa - ia, fb = xb - ib;
-                    acc_[ia] += kWeight * (1 - fa);
-                    acc_[ia + 1] += kWeight * fa;
-                    acc_[ib] -= kWeight * (1 - fb);
-                    acc_[ib + 1] -= kWeight * fb;
+                    acc[ia] += kWeight * (1 - fa);
+                    acc[ia + 1] += kWeight * fa;
+                    acc[ib] -= kWeight * (1 - fb);
+                    acc[ib + 1] -= kWeight * fb;
+                    touch(ia);
+                    touch(ia + 1);
+                    touch(ib);
+                    touch(ib + 1);
                     lo = std::min(lo, ia);
                     hi = std::max(hi, ib + 1);
                 }
@@ -578,19 +590,28 @@ void Painter::rasterize(const Paint& paint, FillRule rule, Blend blend) {
         }
         if (hi < 0) continue;
 
-        // Between the steps the coverage holds, so each run of equal coverage is composited in one go.
+        // Between the steps the coverage holds, so each run of equal coverage is composited in one go; the
+        // touched bits say where the steps are.
         uint8_t* row = &img.data[static_cast<size_t>(py) * W * 4];
         float sum = 0;
         for (int x = lo; x <= hi;) {
-            sum += acc_[x];
-            acc_[x] = 0;
+            sum += acc[x];
+            acc[x] = 0;
             int end = x + 1;
-            while (end <= hi && acc_[end] == 0.0f)
-                ++end;
+            for (int word = end >> 6; end <= hi; word = end >> 6) {
+                const uint64_t bits = touched[word] & (~uint64_t(0) << (end & 63));
+                if (bits) {
+                    end = std::min(hi + 1, word * 64 + std::countr_zero(bits));
+                    break;
+                }
+                end = (word + 1) * 64;
+            }
+            end = std::min(end, hi + 1);
             const float cov = std::min(sum, 1.0f);
             if (cov >= 1e-4f && x < W) compositeRun(row, x, std::min(end, W), py, cov, blend);
             x = end;
         }
+        std::fill(touched_.begin() + (lo >> 6), touched_.begin() + (hi >> 6) + 1, 0);
     }
 }
 
@@ -610,10 +631,8 @@ void Painter::compositeRun(uint8_t* row, int x0, int x1, int py, float cov, Blen
         if (sa <= 0.0f) return;
         if (sa >= 0.9999f || px[3] == 0) {
             // Nothing shows through: the source's own colour, at its own alpha.
-            px[0] = shade.bytes[0];
-            px[1] = shade.bytes[1];
-            px[2] = shade.bytes[2];
-            px[3] = toByte(sa);
+            std::memcpy(px, shade.bytes.data(), 3);
+            px[3] = cov >= 0.9999f ? shade.bytes[3] : toByte(sa);
             return;
         }
         const float da = px[3] * (1.0f / 255.0f);
@@ -628,9 +647,8 @@ void Painter::compositeRun(uint8_t* row, int x0, int x1, int py, float cov, Blen
     if (kind_ == Paint::Kind::Solid) {
         const Shade shade = solid_;
         if (shade.premultiplied.w * cov >= 0.9999f) {
-            const uint8_t c[4] = {shade.bytes[0], shade.bytes[1], shade.bytes[2], 255};
             for (; px < end; px += 4)
-                std::memcpy(px, c, 4);
+                std::memcpy(px, shade.bytes.data(), 4);
         } else {
             for (; px < end; px += 4)
                 over(px, shade);
@@ -639,18 +657,31 @@ void Painter::compositeRun(uint8_t* row, int x0, int x1, int py, float cov, Blen
     }
     const Shade* ramp = ramp_.data();
     const Vec2 u0 = inverse_.apply(Vec2(x0 + 0.5f, py + 0.5f)), du = inverse_.x;
+    // An opaque gradient fully covering its pixels just writes them.
+    const bool replace = rampOpaque_ && cov >= 0.9999f;
     if (kind_ == Paint::Kind::Linear) {
         // t is affine along the row.
         float t = glm::dot(u0 - gFrom_, gAxis_) * 255.0f + 0.5f;
         const float dt = glm::dot(du, gAxis_) * 255.0f;
-        for (; px < end; px += 4, t += dt)
-            over(px, ramp[static_cast<int>(std::clamp(t, 0.0f, 255.0f))]);
+        if (replace) {
+            for (; px < end; px += 4, t += dt)
+                std::memcpy(px, ramp[static_cast<int>(std::clamp(t, 0.0f, 255.0f))].bytes.data(), 4);
+        } else {
+            for (; px < end; px += 4, t += dt)
+                over(px, ramp[static_cast<int>(std::clamp(t, 0.0f, 255.0f))]);
+        }
         return;
     }
     const float k = 255.0f / gRadius_;
     Vec2 d = u0 - gFrom_;
-    for (; px < end; px += 4, d += du)
-        over(px, ramp[static_cast<int>(std::clamp(std::sqrt(d.x * d.x + d.y * d.y) * k + 0.5f, 0.0f, 255.0f))]);
+    for (; px < end; px += 4, d += du) {
+        const Shade& shade =
+            ramp[static_cast<int>(std::clamp(std::sqrt(d.x * d.x + d.y * d.y) * k + 0.5f, 0.0f, 255.0f))];
+        if (replace)
+            std::memcpy(px, shade.bytes.data(), 4);
+        else
+            over(px, shade);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

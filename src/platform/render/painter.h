@@ -3,8 +3,8 @@
 //
 //   Image2D img = makeImage(256, 256);
 //   Painter p(img);
-//   p.fill(Path().circle({128, 128}, 100), Paint::radial({110, 100}, 130, {1, 0.9f, 0.4f, 1}, {1, 0.5f, 0, 1}));
-//   p.stroke(Path().arc({128, 140}, 50, 20, 160), Color(0.3f, 0.1f, 0, 1), {.width = 10});
+//   p.fill(Path().circle({128, 128}, 100), Paint::radial({110, 100}, 130, {1, 0.9f, 0.4f, 1}, {1, 0.5f, 0,
+//   1})); p.stroke(Path().arc({128, 140}, 50, 20, 160), Color(0.3f, 0.1f, 0, 1), {.width = 10});
 //   p.text("Yum", {128, 230}, 40, TextAlign::Center, Color(1));
 //
 // [SECTION] images: makeImage
@@ -18,7 +18,7 @@
 //   [x, x+1) x [y, y+1). Angles are degrees, clockwise on the picture (from +x towards +y).
 // - The picture holds straight (not premultiplied) alpha, as PNG files do; every fill is laid over what is
 //   there (source over). Gradients blend premultiplied, so a fade to transparent never darkens.
-// - Coverage is exact across each pixel and sampled at 16 sub-rows down it, for the nonzero or even-odd rule.
+// - Coverage is exact across each pixel and sampled at 8 sub-rows down it, for the nonzero or even-odd rule.
 // - The same calls give the same bytes. Scratch buffers live in the Painter and are kept between calls, so
 //   painting allocates nothing per pixel (a path allocates its own points once).
 #pragma once
@@ -165,20 +165,23 @@ class Painter {
     Affine t_;
     std::vector<Affine> saved_;
     // Scratch, kept for its capacity.
-    std::vector<Vec2> poly_;       // flattened points of the path's subpaths
-    std::vector<int> polyStarts_;  // where each subpath begins in poly_, and one past the end
-    std::vector<uint8_t> closed_;  // per subpath: ended by close()
-    std::vector<Vec2> piece_;      // a stroke piece being built
+    std::vector<Vec2> poly_;      // flattened points of the path's subpaths
+    std::vector<int> polyStarts_; // where each subpath begins in poly_, and one past the end
+    std::vector<uint8_t> closed_; // per subpath: ended by close()
+    std::vector<Vec2> piece_;     // a stroke piece being built
     std::vector<Edge> edges_;
     std::vector<int> active_;
-    std::array<std::vector<Crossing>, 16> crossings_; // of each sub-row of the pixel row
-    std::vector<float> acc_; // coverage deltas of one pixel row
+    static constexpr int kSubRows = 8;                      // coverage samples down each pixel row
+    std::array<std::vector<Crossing>, kSubRows> crossings_; // of each sub-row of the pixel row
+    std::vector<float> acc_;                                // coverage steps of one pixel row
+    std::vector<uint64_t> touched_;                         // which of acc_ hold a step
     struct Shade {
         Vec4 premultiplied{0.0f};
-        std::array<uint8_t, 3> bytes{}; // the straight colour
+        std::array<uint8_t, 4> bytes{}; // the straight colour and alpha
         static Shade of(Vec4 premultiplied);
     };
     std::array<Shade, 256> ramp_{}; // a gradient's colours
+    bool rampOpaque_ = false;
     Shade solid_;
     Paint::Kind kind_ = Paint::Kind::Solid;
     Affine inverse_; // pixels back to paint coordinates

@@ -14,8 +14,8 @@
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
-#include "platform/render/text.h"
 #include "platform/render/pictures.h"
+#include "platform/render/text.h"
 #include "platform/render/textures.h"
 #include "platform/ui/ui.h"
 
@@ -825,7 +825,8 @@ const GlRenderer::Impl::PictureTexture* GlRenderer::Impl::picture(const std::str
         t.generation = pic->generation;
         const Image2D& img = pic->image;
         if (img.width > maxTextureSize || img.height > maxTextureSize) {
-            Log::write("Picture '" + name + "' is larger than this GPU's textures; drawn as if not registered");
+            Log::write("Picture '" + name +
+                       "' is larger than this GPU's textures; drawn as if not registered");
             if (t.tex) glDeleteTextures(1, &t.tex);
             t.tex = 0;
             return nullptr;
@@ -1468,7 +1469,8 @@ void GlRenderer::Impl::drawUi(World& w, int width, int height) {
                 }
                 shadow(r, radius);
                 const UiRect clip =
-                    fill < 1.0f ? n.clip.intersect({r.min, Vec2(r.min.x + r.size().x * fill, r.max.y)}) : n.clip;
+                    fill < 1.0f ? n.clip.intersect({r.min, Vec2(r.min.x + r.size().x * fill, r.max.y)})
+                                : n.clip;
                 uiQuad(r, clip, c, 4.0f, pic->uv, radius, 0, 0.5f, pic->tex);
             } else {
                 if (sp.empty() || sp == "rect" || sp == "square") {
