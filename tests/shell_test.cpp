@@ -3,8 +3,10 @@
 // the haptic presets, the attract cycle, cross-promotion, rewarded locks and analytics.
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/render/components.h"
+#include "platform/render/pictures.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
@@ -626,6 +628,52 @@ TEST_F(Shell, RewardedLockHidesOnceWatched) {
     makeLock("RewardNav", true)->CompleteMethod(true);
     frames(w, 1);
     EXPECT_EQ(w.activeSceneName(), "Selection");
+}
+
+// The build draws a picture of every listed toy; its card shows it once the card comes on screen, and a card
+// that has not yet been seen keeps its disc (nothing decoded for it).
+TEST_F(Shell, EveryCardShowsItsToysPictureOnceOnScreen) {
+    const std::string cards = programData("cards");
+    if (cards.empty()) GTEST_SKIP() << "this build drew no card pictures (no GL context at build time)";
+    Pictures::clear();
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    frames(w, 1); // the first frame: only what it shows is read from disk
+    Ui& ui = w.system<Ui>();
+    Object* list = w.find("Container");
+    const auto toys = listedToys();
+    ui.layout();
+    int unseen = 0;
+    for (const ToyEntry* toy : toys) {
+        const auto r = ui.screenRect(*list->findChild(toy->scene));
+        if (r->min.y > w.screenSize().y || r->max.y < 0.0f) {
+            ++unseen;
+            EXPECT_EQ(Pictures::find(std::string("card/") + toy->scene), nullptr)
+                << toy->scene << " is off screen";
+        }
+    }
+    EXPECT_GT(unseen, 0);
+    frames(w, 40);
+    for (const ToyEntry* toy : toys) {
+        SCOPED_TRACE(toy->scene);
+        Object* card = list->findChild(toy->scene);
+        ASSERT_NE(card, nullptr);
+        Object* shot = card->findChild("Icon/Picture");
+        ASSERT_NE(shot, nullptr) << "no picture under the card";
+        // Scroll the card to the middle of the screen.
+        ui.layout();
+        const float dy = w.screenSize().y * 0.5f - ui.screenRect(*card)->center().y;
+        list->setLocalPosition(list->localPosition() + Vec3(0.0f, dy / ui.nodeOf(*card)->scale.y, 0.0f));
+        frames(w, 1);
+        const Image* img = shot->get<Image>();
+        EXPECT_EQ(img->sprite, std::string("card/") + toy->scene);
+        EXPECT_EQ(img->color.w, 1.0f);
+        const Picture* pic = Pictures::find(img->sprite);
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->image.width, 256);
+        EXPECT_EQ(pic->image.height, 256);
+    }
 }
 
 TEST_F(Shell, LockedToyTakesNoTouchUntilItsRewardIsStored) {

@@ -6,6 +6,8 @@
 // to the remembered position lands where the player left.
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
+#include "platform/core/paths.h"
+#include "platform/render/pictures.h"
 #include "scenes/catalogue.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
@@ -14,6 +16,7 @@
 #include "shell/volume.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace fb {
 
@@ -30,7 +33,8 @@ constexpr float kTopPad = 30.0f;
 // Tall enough that both -4952 and 0 are inside the list on any screen.
 constexpr float kMinContentHeight = -selectionScene::kFirstVisitY + 1920.0f;
 
-void toyCard(World& w, Object* container, const ToyEntry& toy, int index, selectionScene* sel) {
+void toyCard(World& w, Object* container, const ToyEntry& toy, int index, selectionScene* sel,
+             const std::string& cards) {
     const std::string scene = toy.scene;
     const int col = index % 2, row = index / 2;
     Object* card = element(w, scene, container, {0.5f, 1.0f},
@@ -45,6 +49,25 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
     image(dot, cardColor(index + 3), "circle", true)->raycastTarget = false;
     const std::string name = toy.title;
     label(w, dot, "Initial", name.substr(0, 1), 96.0f, palette::paper)->outline = true;
+
+    // The toy's own picture over the disc, once it is on screen; without one the disc stays.
+    const std::string picture = std::string("card/") + toy.scene;
+    const std::string file = cards.empty() ? std::string() : cards + toy.scene + ".png";
+    if (Pictures::find(picture) || (!file.empty() && std::filesystem::exists(file))) {
+        Object* shot = element(w, "Picture", icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {210.0f, 210.0f});
+        Image* img = image(shot, Color(1.0f, 1.0f, 1.0f, 0.0f), "rounded");
+        img->cornerRadius = 105.0f;
+        img->raycastTarget = false;
+        if (Pictures::find(picture)) {
+            img->sprite = picture;
+            img->color = Color(1.0f);
+        } else {
+            auto* loader = shot->add<CardPicture>();
+            loader->picture = picture;
+            loader->path = file;
+            loader->image = img;
+        }
+    }
 
     Object* caption = element(w, "Label", card, {0.5f, 0.0f}, {0.0f, 40.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
     label(w, caption, "Text", name, 54.0f, palette::ink);
@@ -139,8 +162,9 @@ void buildSelection(World& w) {
         c.w = 0.18f;
         image(b, c, "circle")->raycastTarget = false;
     }
+    const std::string cards = programData("cards");
     for (int i = 0; i < static_cast<int>(toys.size()); ++i)
-        toyCard(w, container, *toys[static_cast<size_t>(i)], i, sel);
+        toyCard(w, container, *toys[static_cast<size_t>(i)], i, sel, cards);
     Object* note = element(w, "ComingSoon", container, {0.5f, 1.0f}, {0.0f, -footerY}, {900.0f, 200.0f});
     label(w, note, "Text", "More toys are on the way!", 64.0f, withAlpha(palette::ink, 0.55f));
 

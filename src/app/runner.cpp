@@ -74,6 +74,18 @@ std::string quoted(std::string_view s, size_t limit) {
     return out;
 }
 
+const char* const kUsage =
+    "usage: fidgetbox [--scene NAME]                  play in a window\n"
+    "       fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]\n"
+    "                 [--input FILE] [--dump FILE] [--screenshot FILE]\n"
+    "       fidgetbox --list-scenes                   index<TAB>name, one scene a line\n"
+    "       fidgetbox --bench SCENE [--frames N]      frame times of a scene at 540 x 960\n"
+    "       fidgetbox --card-pictures DIR             draw the selection's card pictures\n"
+    "\n"
+    "Input scripts place the pointer in pixels of the 1080 x 1920 headless screen, origin bottom-left;\n"
+    "--screenshot draws that screen at 540 x 960 from the top-left, so its pixel (x, y) is the\n"
+    "script's point (2x, 1920 - 2y). Exit codes: 0 done, 1 a script or write failed, 2 a bad option.\n";
+
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -87,7 +99,9 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         };
         std::string v;
         long long n = 0;
-        if (a == "--headless")
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--headless")
             o.headless = true;
         else if (a == "--list-scenes")
             o.listScenes = true;
@@ -539,6 +553,10 @@ int runMain(int argc, char** argv) {
     RunOptions o;
     std::string err;
     if (!parseRunOptions(argc, argv, o, err)) return usage(err);
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (o.listScenes) {
         const auto& all = SceneList::all();
         for (size_t i = 0; i < all.size(); ++i)

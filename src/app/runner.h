@@ -22,6 +22,7 @@ namespace fb {
 struct RunOptions {
     bool headless = false;
     bool listScenes = false;
+    bool help = false;
     std::string scene;
     int frames = -1; // -1: the default above
     float dt = 1.0f / 60.0f;
@@ -42,6 +43,9 @@ inline constexpr long long kMaxFrames = 100000000;
 // Text from outside, ready for a message: in double quotes, control characters as \x1b, cut after `limit`
 // bytes with the full length said.
 std::string quoted(std::string_view s, size_t limit = 80);
+
+// What --help prints.
+extern const char* const kUsage;
 
 // Parses the command line; false with a one-line message on a bad option.
 bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/pictures.h"
 #include "platform/store/prefs.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
@@ -156,6 +157,20 @@ void activeScript::start() {
     const int n = prefs().getInt(keys::loadScene);
     if (n < 1 || n > static_cast<int>(activities.size())) return;
     if (Object* o = activities[static_cast<size_t>(n - 1)].get()) o->setActive(true);
+}
+
+void CardPicture::update() {
+    Image* img = image.get();
+    if (!img) return setEnabled(false);
+    Ui* ui = world().findSystem<Ui>();
+    const auto rect = ui ? ui->screenRect(*img->object()) : std::nullopt;
+    const Vec2 screen = world().screenSize();
+    if (!rect || rect->max.y < 0.0f || rect->min.y > screen.y) return;
+    if (Pictures::find(picture) || Pictures::load(picture, path)) {
+        img->sprite = picture;
+        img->color = Color(1.0f);
+    }
+    setEnabled(false);
 }
 
 } // namespace fb

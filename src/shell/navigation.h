@@ -62,6 +62,18 @@ class selectionScene : public Behaviour {
     void start() override;
 };
 
+// A card's picture of its toy, read from its file the first time the card comes on screen: only the cards a
+// player sees cost a decode, and a picture stays registered for the run. Until then the card's disc shows.
+class CardPicture : public Behaviour {
+  public:
+    std::string picture; // the registered name, "card/<scene>"
+    std::string path;    // its PNG
+    Ref<Image> image;    // shows the picture once it is loaded
+
+  protected:
+    void update() override;
+};
+
 // [SECTION] loading overlay: counts per frame, asks for an ad half-way, then opens the stored toy
 class loadingScreen : public Behaviour {
   public:
