@@ -17,6 +17,7 @@
 #include "platform/render/pictures.h"
 #include "platform/render/text.h"
 #include "platform/render/textures.h"
+#include "platform/render/trail.h"
 #include "platform/ui/ui.h"
 
 #include <GLES3/gl3.h>
@@ -490,7 +491,7 @@ struct SpriteDraw {
 };
 
 struct TransparentItem {
-    int kind; // 0 mesh, 1 sprite, 2 particles
+    int kind; // 0 mesh, 1 sprite, 2 particles, 3 trail
     int index;
     int order;
     float depth;
@@ -568,6 +569,7 @@ struct GlRenderer::Impl {
     std::vector<MeshDraw> opaque, transparentMeshes;
     std::vector<SpriteDraw> sprites;
     std::vector<const ParticleSystem*> particleSystems;
+    std::vector<const TrailRenderer*> trails;
     std::vector<TransparentItem> transparent;
     std::vector<LightInfo> lights;
     std::vector<UnlitVertex> dynVerts;
@@ -582,6 +584,7 @@ struct GlRenderer::Impl {
     std::vector<uint8_t> staging;
 
     long frame = 0;
+    float frameTime = 0.0f; // the world's clock for this frame: trail ages
     FrameInfo info;
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
     Vec3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
@@ -611,6 +614,8 @@ struct GlRenderer::Impl {
     void drawMesh(const MeshDraw& d, const Material*& lastMat, GLuint& lastTex);
     void drawSprite(const SpriteDraw& s);
     void drawParticles(const ParticleSystem& ps);
+    void drawTrail(const TrailRenderer& t);
+    void drawDynamic(GLuint tex, Vec4 uvRect, Color tint, bool additive);
     void drawUi(World& w, int width, int height);
     // UI quads
     // Modes: 0 rounded shape, 1 atlas sprite, 2 text, 3 soft shadow, 4 picture `tex` clipped by the rounding.
@@ -1051,6 +1056,8 @@ void GlRenderer::Impl::gather(World& w, Object& o) {
             sprites.push_back({sr, o.localToWorld()});
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
             if (ps->particleCount() > 0) particleSystems.push_back(ps);
+        } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
+            if (tr->pointCount() > 0) trails.push_back(tr);
         } else if (auto* l = dynamic_cast<Light*>(c)) {
             LightInfo li;
             li.directional = l->type == Light::Type::Directional;
@@ -1332,6 +1339,11 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
         for (int k : {0, 1, 2, 0, 2, 3})
             dynVerts.push_back({q[k].x, q[k].y, q[k].z, uvs[k][0], uvs[k][1], cr, cg, cb, ca});
     }
+    drawDynamic(tex, uvRect, tint, ps.additive);
+}
+
+// Draws dynVerts (world-space triangles) with the unlit program.
+void GlRenderer::Impl::drawDynamic(GLuint tex, Vec4 uvRect, Color tint, bool additive) {
     glUseProgram(unlitProg);
     glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(unlitModel, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
@@ -1349,11 +1361,47 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynVerts.data());
-    if (ps.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynVerts.size()));
-    if (ps.additive)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ++info.drawCalls;
+}
+
+// A ribbon through the trail's points and its object's position, turned to face the camera along its length.
+void GlRenderer::Impl::drawTrail(const TrailRenderer& t) {
+    const int n = t.pointCount();
+    if (n < 1) return;
+    const float now = frameTime;
+    auto at = [&](int i) { return i < n ? t.point(i).position : t.object()->position(); };
+    auto ageOf = [&](int i) { return i < n ? now - t.point(i).birth : 0.0f; };
+    const int count = n + 1; // the head follows the object between points
+    dynVerts.clear();
+    Vec3 prevL{0.0f}, prevR{0.0f};
+    Color prevC{0.0f};
+    for (int i = 0; i < count; ++i) {
+        const Vec3 p = at(i);
+        Vec3 dir = at(std::min(i + 1, count - 1)) - at(std::max(i - 1, 0));
+        if (glm::dot(dir, dir) < 1e-12f) dir = camRight;
+        Vec3 side = glm::cross(glm::normalize(dir), glm::normalize(camPos - p));
+        if (glm::dot(side, side) < 1e-12f) side = camUp;
+        side = glm::normalize(side) * (t.widthAt(ageOf(i)) * 0.5f);
+        const Vec3 l = p - side, r = p + side;
+        const Color c = t.colorAt(ageOf(i));
+        if (i > 0) {
+            const uint8_t c0[4] = {toByte(prevC.x), toByte(prevC.y), toByte(prevC.z), toByte(prevC.w)};
+            const uint8_t c1[4] = {toByte(c.x), toByte(c.y), toByte(c.z), toByte(c.w)};
+            const Vec3 q[4] = {prevL, prevR, r, l};
+            const uint8_t* qc[4] = {c0, c0, c1, c1};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                dynVerts.push_back(
+                    {q[k].x, q[k].y, q[k].z, 0.5f, 0.5f, qc[k][0], qc[k][1], qc[k][2], qc[k][3]});
+        }
+        prevL = l;
+        prevR = r;
+        prevC = c;
+    }
+    if (dynVerts.empty()) return;
+    drawDynamic(whiteTex, Vec4(0, 0, 1, 1), t.material ? t.material->color : Color(1.0f), false);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1610,6 +1658,8 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
     r.transparentMeshes.clear();
     r.sprites.clear();
     r.particleSystems.clear();
+    r.trails.clear();
+    r.frameTime = w.time().time;
     r.transparent.clear();
     r.lights.clear();
 
@@ -1687,6 +1737,10 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
             const Vec3 p = r.particleSystems[i]->object()->position();
             r.transparent.push_back({2, static_cast<int>(i), 0, (r.view * Vec4(p, 1.0f)).z});
         }
+        for (size_t i = 0; i < r.trails.size(); ++i) {
+            const Vec3 p = r.trails[i]->object()->position();
+            r.transparent.push_back({3, static_cast<int>(i), 0, (r.view * Vec4(p, 1.0f)).z});
+        }
         std::sort(r.transparent.begin(), r.transparent.end(),
                   [](const TransparentItem& a, const TransparentItem& b) {
                       if (a.order != b.order) return a.order < b.order;
@@ -1716,8 +1770,10 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
                     meshVariant = -1;
                     if (t.kind == 1)
                         r.drawSprite(r.sprites[t.index]);
-                    else
+                    else if (t.kind == 2)
                         r.drawParticles(*r.particleSystems[t.index]);
+                    else
+                        r.drawTrail(*r.trails[t.index]);
                 }
             }
             glDepthMask(GL_TRUE);

@@ -7,8 +7,8 @@
 //      lit by up to four lights (directional and point), hemisphere ambient, Blinn-Phong gloss with a
 //      Fresnel sheen for silicone and plastic; vertex colours, procedural textures and pictures with offset
 //      and scale, emission
-//   4. transparent meshes, SpriteRenderers and particle systems, sorted back to front (sprites by sorting
-//      order first)
+//   4. transparent meshes, SpriteRenderers, particle systems and trails, sorted back to front (sprites by
+//      sorting order first)
 //   5. the UI of every canvas on top: rounded, atlas and picture images, sliders, distance-field text
 // Meshes are uploaded once and again only when their revision changes; textures are made on first use;
 // registered pictures (render/pictures.h) are uploaded on first use and again when their generation changes.

@@ -111,10 +111,10 @@ void PopPress::press(Object& bubble, Component* hitCollider, Vec3 point) {
 
 Seq PopPress::pressIt(Ref<Object> myObj) {
     const WeightSeries series = rule_->series;
-    for (int w = 0; w <= 100;) {
+    for (int w = 0; w <= series.until;) {
         w += series.step;
         setBubbleWeight(myObj.get(), static_cast<float>(w));
-        w += 1;
+        w += series.after;
         if (series.pace > 0.0f)
             co_await waitSeconds(series.pace);
         else
@@ -124,11 +124,12 @@ Seq PopPress::pressIt(Ref<Object> myObj) {
 }
 
 Seq PopPress::changeIt(Ref<Object> hitObj1) {
-    co_await waitSeconds(kReleaseWait);
-    for (int w = kReleaseFrom; w >= 0;) {
-        w -= 1;
+    const ReleaseSeries series = rule_->release;
+    co_await waitSeconds(series.wait);
+    for (int w = series.from; w >= series.until;) {
+        w += series.step;
         setBubbleWeight(hitObj1.get(), static_cast<float>(w));
-        w -= 1;
+        w += series.after;
         co_await nextFrame();
     }
     Object* bubble = hitObj1.get();

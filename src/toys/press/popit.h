@@ -48,11 +48,25 @@ enum class PopSoundRule : uint8_t {
 
 enum class PressPulse : uint8_t { Soft, Light, Medium };
 
-// A press series: a counter from 0 adds `step` before each value is set and 1 after it, until it passes 100.
-// So step 10 gives 10, 21, ... 98, 109 and step 20 gives 20, 41, 62, 83, 104.
+// A press series: a counter from 0 adds `step` before each value is set and `after` after it, for as long as
+// it has not passed `until`. So step 10 gives 10, 21, ... 98, 109; step 20 gives 20, 41, 62, 83, 104; and
+// step 0, after 5, until 95 gives 0, 5, ... 95.
 struct WeightSeries {
     int step = 10;
     float pace = 0.0f; // seconds between values; 0 is one value per frame
+    int after = 1;
+    int until = 100;
+};
+
+// The rise of an auto-releasing bubble: after `wait`, a counter from `from` adds `step` before each value
+// and `after` after it, one value per frame, for as long as it is at least `until`; the frame after the last
+// value its collider is back. The bubbles' own rise is 99, 97, ... -1.
+struct ReleaseSeries {
+    float wait = 0.2f;
+    int from = 100;
+    int step = -1;
+    int after = -1;
+    int until = 0;
 };
 
 struct PressRule {
@@ -66,13 +80,10 @@ struct PressRule {
     bool pressedLook = false; // changemat's mat1 while pressed
     PopSoundRule sound = PopSoundRule::UnlessPlaying;
     PressPulse pulse = PressPulse::Soft;
-    bool autoRelease = false; // rises again by itself: 0.2 s, then 99, 97 ... -1, then the collider is back
+    bool autoRelease = false; // rises again by itself along `release`, then the collider is back
     bool restoreLook = false; // changemat's mat once it has risen
+    ReleaseSeries release = {};
 };
-
-// How long a bubble rests pushed in before it rises, and its rise: 99 down to -1 by 2, one value per frame.
-inline constexpr float kReleaseWait = 0.2f;
-inline constexpr int kReleaseFrom = 100;
 
 namespace pressRules {
 inline constexpr PressRule popIt{.pressedLook = true};
@@ -96,6 +107,15 @@ inline constexpr PressRule simpleDimple{.input = PressInput::Touches,
                                         .sound = PopSoundRule::Restart};
 inline constexpr PressRule popScirpt{.pressedLook = true, .autoRelease = true, .restoreLook = true};
 inline constexpr PressRule hitFidget{.boxCollider = true, .autoRelease = true};
+// Squishy buttons: every finger squeezes, 0 to 95 in 20 frames, a 0.3 s hold, 100 back to 5 in 20 frames.
+inline constexpr PressRule softBtnScript{
+    .sequence = "startBlend",
+    .input = PressInput::Touches,
+    .popitOnly = false,
+    .series = {.step = 0, .after = 5, .until = 95},
+    .sound = PopSoundRule::Restart,
+    .autoRelease = true,
+    .release = {.wait = 0.3f, .from = 100, .step = 0, .after = -5, .until = 5}};
 } // namespace pressRules
 
 enum class SideReset : uint8_t {
