@@ -153,7 +153,11 @@ void fToy::update() {
             tw.moveLocalY(o, kCapUp, 0.1f).ease(Ease::Linear).delay(0.1f);
             play(downS);
         } else if (o->tag == "rotator") {
-            if (top) top->isKinematic = true;
+            // Still at once: the read-out and the hum below see it stopped in this very frame.
+            if (top) {
+                top->isKinematic = true;
+                top->setAngularVelocity(Vec3(0.0f));
+            }
             if (Text* t = speed.get()) t->text = readOut(0.0f);
             if (AudioSource* s = downS.get()) s->stop();
         }
