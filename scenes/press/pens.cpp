@@ -201,13 +201,13 @@ void buildFidgetPen(World& w) {
     side->tag = "penbtn";
     box(side, {0.45f, 0.7f, 0.45f});
 
-    // The rocker faces the player; a pocket clip on the back.
+    // The rocker faces the player; a pocket clip down the right side.
     Object* rocker = part(w, "button1", pen, shapes::roundedBox({0.34f, 0.9f, 0.24f}, 0.1f, 3),
                           plastic("Rocker", palette::mint, 0.9f), {0.0f, 0.6f, -0.38f});
     box(rocker, {0.5f, 1.0f, 0.4f});
-    Object* clip = part(w, "button2", pen, shapes::roundedBox({0.16f, 2.0f, 0.1f}, 0.05f, 2), chrome,
-                        {0.0f, 1.9f, 0.44f});
-    box(clip, {0.4f, 2.0f, 0.3f});
+    Object* clip = part(w, "button2", pen, shapes::roundedBox({0.1f, 2.0f, 0.16f}, 0.05f, 2), chrome,
+                        {0.44f, 1.9f, 0.0f});
+    box(clip, {0.3f, 2.0f, 0.4f}, {0.06f, 0.0f, 0.0f});
 
     Object* controller = w.create("FidgetPen");
     auto* toy = controller->add<pen2>();

@@ -8,9 +8,6 @@ namespace fb {
 // TrailRenderer
 
 void TrailRenderer::onEnable() {
-    if (ring_.size() != static_cast<size_t>(std::max(2, maxPoints))) {
-        ring_.assign(static_cast<size_t>(std::max(2, maxPoints)), Point{});
-    }
     clear();
     world().system<TrailSim>().add(this);
 }
@@ -32,7 +29,11 @@ Color TrailRenderer::colorAt(float age) const {
 }
 
 void TrailRenderer::push(Vec3 p, float now) {
-    if (ring_.empty()) return;
+    // Made on the first point, and again only if maxPoints is changed (which forgets the line).
+    if (ring_.size() != static_cast<size_t>(std::max(2, maxPoints))) {
+        ring_.assign(static_cast<size_t>(std::max(2, maxPoints)), Point{});
+        clear();
+    }
     const int cap = static_cast<int>(ring_.size());
     if (count_ == cap) {
         head_ = (head_ + 1) % cap; // full: the oldest goes

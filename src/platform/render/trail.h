@@ -6,8 +6,8 @@
 //
 // A trail adds its object's position as a point once the object has moved `minVertexDistance` from the last
 // point, drops points older than `time`, and draws from the oldest point to the object's current position.
-// Points live in a ring of `maxPoints` made once, so a running trail allocates nothing; when the ring is
-// full the oldest point goes. Hiding the object (or disabling the trail) forgets every point.
+// Points live in a ring of `maxPoints` made with the first point, so a running trail allocates nothing; when
+// the ring is full the oldest point goes. Hiding the object (or disabling the trail) forgets every point.
 #pragma once
 #include "platform/render/components.h"
 
@@ -29,7 +29,7 @@ class TrailRenderer : public Renderer {
     float endWidth = 0.0f;           // at the end of a point's life
     Color startColor{1.0f};          // times the material's colour
     Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
-    int maxPoints = 256;    // set before the trail is first enabled
+    int maxPoints = 256;    // a change forgets the line
     bool emitting = true;   // off: no new points, the old ones still age out
     float alphaHold = 0.0f; // share of the life at full start colour before it starts to fade
 
