@@ -26,7 +26,7 @@ BoxCollider* box(Object* o, Vec3 size, Vec3 center = Vec3(0.0f));
 // Sparks flying from a point, once; `sprite` from the atlas.
 Prefab burst(Color color, int count = 14, const char* sprite = "sparkle");
 
-// [SECTION] sounds (each made once, deterministic, faded and normalised like the library's)
+// [SECTION] sounds, from the library (sounds/sounds.h)
 ClipRef squishSound();  // "press/squish": wet silicone pressed in
 ClipRef squeezeSound(); // "press/squeeze": a rubber ball creaking as it flattens
 ClipRef releaseSound(); // "press/release": air drawn back into the ball

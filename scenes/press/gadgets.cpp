@@ -2,13 +2,13 @@
 // "SpinningTop". Each lies on a table under a camera looking down at it.
 #include "toys/press/gadgets.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/press/gadget_parts.h"
+#include "sounds/sounds.h"
 
 #include <cmath>
 #include <string>

@@ -3,7 +3,6 @@
 #include "toys/press/turning_cubes.h"
 #include "interaction/rotation.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -11,6 +10,7 @@
 #include "scenes/common/toy_bar.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/press/gadget_parts.h"
+#include "sounds/sounds.h"
 
 #include <functional>
 #include <string>

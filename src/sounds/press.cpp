@@ -137,4 +137,100 @@ ClipRef slide(int variant) {
     });
 }
 
+// Per-sample recipes below: the sample at time t of a clip of `seconds`.
+template <class At> Buf render(float seconds, At at) {
+    Buf x = silence(seconds);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = at(static_cast<float>(i) / kRate);
+    return x;
+}
+
+// A state-variable band pass swept by the recipe.
+struct SweptBand {
+    float low = 0.0f, band = 0.0f;
+    float operator()(float x, float hz, float damping) {
+        const float f = 2.0f * std::sin(kPi * std::min(hz, 0.2f * kRate) / kRate);
+        low += f * band;
+        const float high = x - low - damping * band;
+        band += f * high;
+        return band;
+    }
+};
+
+ClipRef squish() {
+    return cached("press/squish", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        SweptBand body, wet;
+        // Silicone folding in: a band of noise sweeping down, and a low wet pocket of air.
+        return finish(name,
+                      render(0.34f,
+                             [&](float t) {
+                                 const float env = std::exp(-t / 0.09f) * std::min(1.0f, t / 0.008f);
+                                 float v = body(rng.bi(), 1400.0f * std::exp(-t / 0.12f) + 260.0f, 0.35f) *
+                                           env * 0.8f;
+                                 const float blup = 150.0f + 90.0f * std::exp(-t / 0.05f);
+                                 v += std::sin(kTwoPi * blup * t) * std::exp(-t / 0.07f) * 0.6f;
+                                 return v + wet(rng.bi(), 3200.0f, 0.9f) * std::exp(-t / 0.02f) * 0.25f;
+                             }),
+                      {0.8f, 0.006f, 0.02f, true});
+    });
+}
+
+ClipRef squeeze() {
+    return cached("press/squeeze", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        SweptBand creak;
+        float phase = 0.0f;
+        // Rubber stick-slip: grains at a rising rate through a squeaky resonance, swelling then easing off.
+        return finish(name,
+                      render(0.55f,
+                             [&](float t) {
+                                 const float env =
+                                     std::sin(kPi * std::min(1.0f, t / 0.55f)) * std::min(1.0f, t / 0.03f);
+                                 phase += (70.0f + 120.0f * t) / kRate;
+                                 const float grain = phase - std::floor(phase) < 0.18f ? 1.0f : 0.0f;
+                                 const float x = grain * (0.6f + 0.4f * rng.bi()) + 0.15f * rng.bi();
+                                 return creak(x, 900.0f + 500.0f * t, 0.12f) * env;
+                             }),
+                      {0.8f, 0.006f, 0.02f, true});
+    });
+}
+
+ClipRef squeezeRelease() {
+    return cached("press/release", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        SweptBand air, low;
+        // Air drawn back in as the ball swells: breathy noise rising, a faint low thup at the end.
+        return finish(name,
+                      render(0.45f,
+                             [&](float t) {
+                                 const float env =
+                                     std::sin(kPi * std::min(1.0f, t / 0.42f)) * std::exp(-t / 0.5f);
+                                 float v = air(rng.bi(), 700.0f + 2400.0f * t, 0.8f) * env * 0.9f;
+                                 if (t > 0.3f)
+                                     v += low(rng.bi(), 120.0f, 0.5f) * std::exp(-(t - 0.3f) / 0.05f) * 0.4f;
+                                 return v;
+                             }),
+                      {0.8f, 0.006f, 0.02f, true});
+    });
+}
+
+ClipRef boing() {
+    return cached("press/boing", [](const std::string& name) {
+        float phase = 0.0f;
+        // A spring plucked: its pitch wobbles fast and settles, a twang over a round body.
+        return finish(
+            name,
+            render(0.7f,
+                   [&](float t) {
+                       const float wobble = 0.32f * std::exp(-t / 0.22f) * std::sin(kTwoPi * 11.0f * t);
+                       phase += 190.0f * (1.0f + wobble) * (1.0f + 0.3f * std::exp(-t / 0.08f)) / kRate;
+                       const float p = kTwoPi * phase;
+                       const float env = std::exp(-t / 0.28f) * std::min(1.0f, t / 0.004f);
+                       return (std::sin(p) + 0.35f * std::sin(2.0f * p) + 0.12f * std::sin(3.0f * p)) * env;
+                   }),
+            {0.8f, 0.004f, 0.02f});
+    });
+}
+
 } // namespace fb::sounds

@@ -33,6 +33,10 @@ const Sound kLibrary[] = {
     variants("clack/switch", kClackVariants, [](int v) { return clack(ClackKind::Switch, v); }),
     variants("clack/rocker", kClackVariants, [](int v) { return clack(ClackKind::Rocker, v); }),
     variants("slide", kSlideVariants, slide),
+    single("press/squish", [](int) { return squish(); }),
+    single("press/squeeze", [](int) { return squeeze(); }),
+    single("press/release", [](int) { return squeezeRelease(); }),
+    single("press/boing", [](int) { return boing(); }),
     // cutting
     variants("cut/sand", kCutVariants, [](int v) { return cut(CutKind::Sand, v); }),
     variants("cut/soap", kCutVariants, [](int v) { return cut(CutKind::Soap, v); }),

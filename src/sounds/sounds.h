@@ -41,6 +41,10 @@ ClipRef clack(ClackKind kind, int variant = 1);
 
 constexpr int kSlideVariants = 3;
 ClipRef slide(int variant = 1); // a slider run, ending on its detent
+ClipRef squish();               // "press/squish": wet silicone pressed in
+ClipRef squeeze();              // "press/squeeze": a rubber ball creaking as it flattens
+ClipRef squeezeRelease();       // "press/release": air drawn back into the ball
+ClipRef boing();                // "press/boing": a springy wobble
 
 // [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer
 enum class CutKind { Sand, Soap };
