@@ -86,13 +86,13 @@ void buildSqueezeBall(World& w) {
     Object* ball = w.create("ball");
     ball->setPosition({0.0f, 0.0f, 0.0f});
     auto* r = ball->add<SkinnedMeshRenderer>();
-    r->mesh = squishyMesh(1.9f, 3.4f, 0.4f, 0.32f);
+    r->mesh = squishyMesh(1.8f, 2.3f, 0.45f, 0.3f);
     auto gel = silicone::material("Gel", palette::teal);
     gel->smoothness = 0.96f;
     r->material = gel;
     auto* collider = ball->add<SphereCollider>();
     collider->radius = 1.8f;
-    collider->center = {0.0f, 1.7f, 0.0f};
+    collider->center = {0.0f, 1.1f, 0.0f};
 
     // "playIt" squeezes the ball flat; letting go lets it swell back.
     auto squeeze = std::make_shared<AnimationClip>();
