@@ -260,9 +260,10 @@ Object* roundButton(World& w, Object* parent, const std::string& name, Vec2 pos,
     return b;
 }
 
-Text* counter(World& w, Object* canvasRoot, const std::string& name, Color face, Object** flip) {
+Text* counter(World& w, Object* canvasRoot, const std::string& name, Color face, Object** flip, Vec2 anchor,
+              Vec2 pos) {
     using namespace shellui;
-    Object* pill = element(w, name + "Pill", canvasRoot, {0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 150.0f});
+    Object* pill = element(w, name + "Pill", canvasRoot, anchor, pos, {300.0f, 150.0f});
     image(pill, face, "pill", true)->raycastTarget = false;
     Text* t = label(w, pill, name, "0", 96.0f, palette::paper);
     if (flip) *flip = pill;

@@ -50,9 +50,10 @@ Object* roundButton(World& w, Object* parent, const std::string& name, Vec2 pos,
                     const char* icon, const Component& owner, std::function<void()> fn);
 // A canvas of the given sorting order.
 Object* canvas(World& w, const std::string& name, int order = 4);
-// A big number in a pill at the top of the screen, under the toy bar. Returns the text; `flip` receives the
-// element that scales when the number flips.
-Text* counter(World& w, Object* canvasRoot, const std::string& name, Color face, Object** flip = nullptr);
+// A big number in a pill, by default at the top of the screen under the toy bar. Returns the text; `flip`
+// receives the element that scales when the number flips.
+Text* counter(World& w, Object* canvasRoot, const std::string& name, Color face, Object** flip = nullptr,
+              Vec2 anchor = {0.5f, 1.0f}, Vec2 pos = {0.0f, -330.0f});
 
 } // namespace bench
 } // namespace fb

@@ -2,6 +2,7 @@
 // touched, and is then held on its rail.
 //
 // [SECTION] rails: a rail is a list of rules applied to the handle's own local position
+// [SECTION] DragTravel: the downward travel a drag toy sums
 // [SECTION] DragCycle: the one per-frame drag cycle every handle shares
 // [SECTION] the rail handles: drag_knife, drag_blade, drag_blade2, drag_key, drag_1, drag_ball, drag_ball2
 // [SECTION] dragBtn: the pointer-callback variant
@@ -62,6 +63,24 @@ struct Rail {
 // Applies the rules in order, each on the position as the previous rule left it. Bit i of the result is set
 // when rule i fired.
 uint32_t applyRail(Object& o, std::span<const RailRule> rules);
+
+// [SECTION] DragTravel: how far a dragged handle has come down since its drag toy started
+// The spring, the sand knife and the zipper slider sum the fall of their handle's world height frame by
+// frame, from a starting height; as it only ever compares heights, the sum is the start height minus the
+// height now.
+struct DragTravel {
+    Vec3 lastPosition{0.0f};
+    float totalDistance = 0.0f;
+
+    DragTravel() = default;
+    explicit DragTravel(float startY) : lastPosition(0.0f, startY, 0.0f) {}
+    // Adds the fall since the last counted frame and returns the sum.
+    float add(Vec3 now) {
+        totalDistance += lastPosition.y - now.y;
+        lastPosition = now;
+        return totalDistance;
+    }
+};
 
 // [SECTION] DragCycle
 class DragCycle : public Behaviour {

@@ -38,8 +38,7 @@ void drag_f1::dragged() {
 
 void springDistance::start() {
     DragCycle::start();
-    lastPosition = Vec3(0.0f, kTop, 0.0f);
-    totalDistance = 0.0f;
+    travel = DragTravel(kTop);
     dist = 0.0f;
 }
 
@@ -47,9 +46,7 @@ void springDistance::dragged() {
     Object& cube = *object();
     if (cube.name == rails::spring.name) {
         applyRail(cube, rails::spring.rules);
-        const Vec3 now = cube.position();
-        totalDistance += lastPosition.y - now.y;
-        lastPosition = now;
+        const float totalDistance = travel.add(cube.position());
         dist = totalDistance * 16.0f;
         if (Object* spring = world().find("spring new"))
             if (auto* mesh = spring->get<SkinnedMeshRenderer>()) mesh->setBlendShapeWeight(0, dist);

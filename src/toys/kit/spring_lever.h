@@ -36,15 +36,14 @@ class springDistance : public DragCycle {
     // Shifted sideways with the compression; its movement starts the spring sound.
     Ref<Object> moveObj;
 
-    float distance() const { return totalDistance; }
+    float distance() const { return travel.totalDistance; }
 
   protected:
     void start() override;
     void dragged() override;
 
   private:
-    Vec3 lastPosition{0.0f, kTop, 0.0f};
-    float totalDistance = 0.0f;
+    DragTravel travel{kTop};
 };
 
 } // namespace fb
