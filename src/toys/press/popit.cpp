@@ -1,6 +1,7 @@
 #include "toys/press/popit.h"
 
 #include "interaction/changemat.h"
+#include "interaction/swipe.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
@@ -404,13 +405,16 @@ void fidgetPopIt::SubractRotation() {
 }
 
 void fidgetPopIt::Calculate(Vec2 finalPos) {
-    const float dx = initialPos.x - finalPos.x;
-    const float dy = initialPos.y - finalPos.y;
-    if (std::abs(dx) <= std::abs(dy)) return;
-    if (finalPos.x < initialPos.x)
+    switch (horizontalSwipe(initialPos, finalPos)) {
+    case Swipe::Left:
         AddRotation();
-    else
+        break;
+    case Swipe::Right:
         SubractRotation();
+        break;
+    case Swipe::None:
+        break;
+    }
 }
 
 void fidgetPopIt::update() {
