@@ -2,12 +2,12 @@
 #include "toys/cutting/zipper.h"
 
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/cutting/workbench.h"
+#include "sounds/sounds.h"
 
 #include <cmath>
 #include <string>
