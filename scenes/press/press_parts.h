@@ -1,0 +1,52 @@
+// Scene pieces the bubble, cube and button toys share: a counter pill under the toy bar, small effects
+// (puffs, flecks, droplets), sound lists, and the plastics and metals the buttons are made of.
+#pragma once
+#include "platform/core/world.h"
+#include "platform/render/components.h"
+#include "platform/render/mesh.h"
+
+#include <string>
+#include <vector>
+
+namespace fb {
+
+class AudioSource;
+class Text;
+
+namespace pressparts {
+
+// A rounded pill at the top of the screen showing "0"; the Text is on an object named `labelName`.
+Text* counterPill(World& w, const std::string& labelName, Color pill, Color ink);
+
+struct BurstDef {
+    Color color{1.0f};
+    int count = 8;
+    Vec2 size{0.06f, 0.12f};
+    Vec2 speed{0.8f, 1.8f};
+    Vec2 lifetime{0.25f, 0.45f};
+    float gravity = 0.0f;
+    float drag = 2.5f;
+    float sizeAtEnd = 0.4f;
+    const char* sprite = "soft";
+    bool additive = false;
+};
+// A one-shot burst that removes itself when done.
+Prefab burst(const std::string& name, const BurstDef& def);
+
+// Sources named `prefix`1.. under a new "Sounds" child of `parent`, one per clip.
+std::vector<Ref<AudioSource>> soundList(World& w, Object* parent, const std::string& prefix,
+                                        const std::vector<std::string>& clips, float volume = 1.0f);
+
+// Glossy hard plastic, soft-touch matte plastic, polished chrome.
+MaterialRef gloss(const std::string& name, Color c);
+MaterialRef matte(const std::string& name, Color c);
+MaterialRef chrome(const std::string& name);
+// A lamp lens glowing in its colour.
+MaterialRef lamp(const std::string& name, Color c);
+
+// An object with a mesh and a material under `parent` at a local place.
+Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef mat,
+             Vec3 at = Vec3(0.0f), Vec3 euler = Vec3(0.0f));
+
+} // namespace pressparts
+} // namespace fb
