@@ -65,7 +65,7 @@ void setBubbleWeight(Object* bubble, float weight) {
 
 void PopPress::update() {
     Input& in = world().input();
-    if (in.pointerHeld()) {
+    if (!handed && in.pointerHeld()) {
         if (rule_->input == PressInput::Pointer) {
             tryPress(in.pointerPosition());
         } else {

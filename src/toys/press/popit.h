@@ -161,6 +161,9 @@ class PopPress : public Behaviour {
     explicit PopPress(const PressRule& rule) : rule_(&rule) {}
     const PressRule& rule() const { return *rule_; }
 
+    // On, it casts no rays of its own: a controller that finds the touches itself hands it each press.
+    bool handed = false;
+
     // Handles one press of `bubble`, as a pick ray hitting `hitCollider` at `point` does.
     void press(Object& bubble, Component* hitCollider, Vec3 point);
 
