@@ -1,6 +1,7 @@
 // The catalogue drives these: every toy loads, answers a touch on the object a player touches first, survives
 // a restless player, reloads cleanly and is drawn with no display; a hidden toy is opened from its parent.
 #include "platform/core/log.h"
+#include "platform/render/components.h"
 #include "platform/window/window.h"
 #include "shell/navigation.h"
 #include "tests/toy_harness.h"
@@ -44,6 +45,30 @@ std::vector<bool> activity(World& w) {
     return out;
 }
 
+// What a silent toy shows: the picture of every sprite, and the local turn of every object.
+struct Looks {
+    std::vector<std::string> sprites;
+    std::vector<Quat> turns;
+};
+Looks looks(World& w) {
+    Looks out;
+    w.forEachObject([&](Object& o) {
+        auto* s = o.get<SpriteRenderer>();
+        out.sprites.push_back(s ? s->sprite : std::string());
+        out.turns.push_back(o.localRotation());
+    });
+    return out;
+}
+// A picture swapped, or a part turned that was resting before the touch (`moving` marks those that turn on
+// their own).
+bool looksChanged(const Looks& a, const Looks& b, const std::vector<bool>& moving) {
+    if (a.sprites != b.sprites) return true;
+    if (a.turns.size() != b.turns.size()) return true;
+    for (size_t i = 0; i < a.turns.size(); ++i)
+        if (!moving[i] && std::abs(glm::dot(a.turns[i], b.turns[i])) < 0.9999f) return true;
+    return false;
+}
+
 } // namespace
 
 class EveryToy : public ::testing::TestWithParam<std::string> {};
@@ -57,13 +82,21 @@ TEST_P(EveryToy, AnswersATouchOnItsMainObjectInTheFramesOfTheTouch) {
     Object* main = h.get(toy->touch);
     ASSERT_NE(main, nullptr) << "the catalogue names " << toy->touch;
     const std::vector<bool> before = activity(h.w);
+    const Looks idle = looks(h.w);
+    h.frames(1);
+    const Looks looked = looks(h.w);
+    std::vector<bool> moving(looked.turns.size(), true);
+    if (idle.turns.size() == looked.turns.size())
+        for (size_t i = 0; i < moving.size(); ++i)
+            moving[i] = std::abs(glm::dot(idle.turns[i], looked.turns[i])) < 0.9999f;
+    h.clearRecords();
     // Down, a short stroke (a press for the buttons, a flick or a turn for the rest), up.
     h.drag(toy->touch, {140.0f, 90.0f}, 6);
     // A flick answers on release; the spin it gives is heard from the next physics step.
     h.frames(2);
     const bool heard = !h.soundsStarted().empty();
     const bool felt = !h.pulses().empty();
-    const bool seen = activity(h.w) != before;
+    const bool seen = activity(h.w) != before || looksChanged(looked, looks(h.w), moving);
     EXPECT_TRUE(heard || felt || seen) << "no sound, pulse or change";
 }
 

@@ -32,51 +32,6 @@ namespace {
 
 constexpr float kHalf = 1.5f; // the cube is 3 units across
 
-// The turn that carries the frame of (a, b) onto that of (a2, b2): a onto a2, b (made square to a) onto
-// the matching direction square to a2.
-Quat frameTurn(Vec3 a, Vec3 b, Vec3 a2, Vec3 b2) {
-    auto basis = [](Vec3 x, Vec3 y) {
-        x = glm::normalize(x);
-        y = glm::normalize(y - x * glm::dot(x, y));
-        return glm::mat3(x, y, glm::cross(x, y));
-    };
-    return glm::quat_cast(basis(a2, b2) * glm::transpose(basis(a, b)));
-}
-
-struct Mount {
-    Object* obj;
-    Quat turn;
-    float scale;
-};
-
-// A mount under `cube` that carries the mechanism's points `from` and `to` (its own numbers) onto the cube
-// points `from2` and `to2`; `side` and `side2` fix the turn about that line.
-Mount mountFor(World& w, Object* cube, const std::string& name, Vec3 from, Vec3 to, Vec3 side, Vec3 from2,
-               Vec3 to2, Vec3 side2) {
-    Mount m;
-    m.obj = w.create(name, cube);
-    m.turn = frameTurn(to - from, side, to2 - from2, side2);
-    m.scale = glm::length(to2 - from2) / glm::length(to - from);
-    m.obj->setLocalRotation(m.turn);
-    m.obj->setLocalScale(Vec3(m.scale));
-    m.obj->setLocalPosition(from2 - m.turn * (from * m.scale));
-    return m;
-}
-
-// Where a point of the mount's own numbers lands on the cube.
-Vec3 onCube(const Mount& m, Vec3 p) {
-    return m.obj->localPosition() + m.turn * (p * m.scale);
-}
-
-// A part hanging from a mount at its own numbers `at`, shaped and turned as `euler` says in the cube's frame.
-Object* mountedPart(World& w, const Mount& m, const std::string& name, MeshRef mesh, MaterialRef mat, Vec3 at,
-                    Vec3 euler) {
-    Object* o = part(w, name, m.obj, std::move(mesh), std::move(mat), at);
-    o->setLocalRotation(glm::inverse(m.turn) * quatFromEuler(euler));
-    o->setLocalScale(Vec3(1.0f / m.scale));
-    return o;
-}
-
 BoxCollider* box(Object* o, Vec3 size, Vec3 center = Vec3(0.0f)) {
     auto* b = o->add<BoxCollider>();
     b->size = size;
@@ -226,7 +181,7 @@ void buildFidgetCube(World& w) {
                                  {"bttn 1 (1)", down, up, lemon},
                                  {"bttn 1", {-0.398f, -1.11f, 1.316f}, {-0.363f, -0.377f, 1.642f}, mint}};
         for (const Slide& s : slides) {
-            const Vec3 a = onCube(m, s.start), b = onCube(m, s.other);
+            const Vec3 a = onMount(m, s.start), b = onMount(m, s.other);
             const Vec3 mid = 0.5f * (a + b);
             const float len = glm::length(b - a) + 0.5f;
             part(w, std::string(s.name) + " track", cube, shapes::roundedBox({0.34f, 0.05f, len}, 0.02f, 2),

@@ -48,5 +48,29 @@ MaterialRef lamp(const std::string& name, Color c);
 Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef mat,
              Vec3 at = Vec3(0.0f), Vec3 euler = Vec3(0.0f));
 
+// [SECTION] mounts: a mechanism whose behaviour moves it to fixed local numbers hangs from a mount whose
+// place, turn and scale carry those numbers onto this model; the part is turned and scaled back so it keeps
+// its own shape.
+
+// The turn that carries the frame of (a, b) onto that of (a2, b2): a onto a2, b (made square to a) onto
+// the matching direction square to a2.
+Quat frameTurn(Vec3 a, Vec3 b, Vec3 a2, Vec3 b2);
+
+struct Mount {
+    Object* obj = nullptr;
+    Quat turn = identityQuat();
+    float scale = 1.0f;
+};
+
+// A mount under `parent` that carries the mechanism's points `from` and `to` (its own numbers) onto the
+// parent's points `from2` and `to2`; `side` and `side2` fix the turn about that line.
+Mount mountFor(World& w, Object* parent, const std::string& name, Vec3 from, Vec3 to, Vec3 side, Vec3 from2,
+               Vec3 to2, Vec3 side2);
+// Where a point of the mount's own numbers lands in the parent.
+Vec3 onMount(const Mount& m, Vec3 p);
+// A part hanging from a mount at its own numbers `at`, turned as `euler` says in the parent's frame.
+Object* mountedPart(World& w, const Mount& m, const std::string& name, MeshRef mesh, MaterialRef mat, Vec3 at,
+                    Vec3 euler);
+
 } // namespace pressparts
 } // namespace fb
