@@ -175,8 +175,9 @@ void buildLightSwitch(World& w) {
     toy->btnS = soundChild(w, game, "Click", "clack/switch/1");
 
     // The plate and its rocker lever; the lever turns about its z, which lies across the wall.
-    part(w, "Plate", nullptr, shapes::roundedBox({1.5f, 2.3f, 0.14f}, 0.08f, 3),
-         gloss("Plate", palette::paper), {0.0f, 0.4f, 0.1f});
+    Object* plate = part(w, "Plate", nullptr, shapes::roundedBox({1.5f, 2.3f, 0.14f}, 0.08f, 3),
+                         gloss("Plate", palette::paper), {0.0f, 0.4f, 0.1f});
+    boxOn(plate, {1.5f, 2.3f, 0.14f});
     Object* pivot = w.create("Lever pivot");
     pivot->setLocalPosition({0.0f, 0.4f, -0.02f});
     pivot->setLocalEulerAngles({0.0f, 90.0f, 0.0f});

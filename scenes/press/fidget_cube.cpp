@@ -101,7 +101,7 @@ void buildFidgetCube(World& w) {
     pops->popS = toy->popS;
     toy->topS = soundChild(w, sounds, "Top", sounds::whirrLoop(), 0.55f);
     toy->btnS = soundChild(w, sounds, "Click switch", "click/hard/2");
-    toy->btnS2 = soundChild(w, sounds, "Push button", "click/hard/1");
+    toy->btnS2 = soundChild(w, sounds, "Button click", "click/hard/1");
     toy->btnS3 = soundChild(w, sounds, "Rocker", "clack/rocker/1");
     toy->moveS = soundChild(w, sounds, "Slide", "slide/1", 0.8f);
 
