@@ -32,13 +32,14 @@ std::vector<std::string> numbered(const std::string& stem, int n) {
 // ---------------------------------------------------------------------------------------------------
 // bubble wrap
 
-constexpr Color kCellTint{0.66f, 0.84f, 1.0f, 0.78f};
-constexpr const char* kIntactCell = "circle";
-constexpr const char* kPoppedCell = "ring";
+constexpr Color kCellTint{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr const char* kIntactCell = "wrap cell";
+constexpr const char* kPoppedCell = "wrap popped";
 
 } // namespace
 
 void buildBubbleWrap(World& w) {
+    paintWrapCells();
     stage(w, {.camera = {0.0f, 0.0f, -10.0f}, .fov = 50.0f, .background = palette::peachWash});
     // The table under the sheet: a soft cloth.
     auto cloth = makeMaterial("Table cloth", {0.96f, 0.86f, 0.80f, 1.0f}, 0.15f);

@@ -252,7 +252,8 @@ void buildPictureButtons(World& w) {
     stage(w, {.camera = {0.0f, 0.0f, -10.0f}, .fov = 42.0f, .background = palette::lavenderWash});
     Object* game = w.create("PictureButtons");
     auto* toy = game->add<btnSp>();
-    toy->mySp = {"star", "heart"};
+    paintPictureTiles();
+    toy->mySp = {"b1 lit", "b2 lit"};
     auto tile = [&](const char* name, const char* sprite, Color c, float y, const char* tag) {
         part(w, std::string(name) + " tile", nullptr, shapes::roundedBox({3.0f, 3.0f, 0.4f}, 0.35f, 5),
              gloss("Tile", palette::paper), {0.0f, y, 0.25f});
@@ -262,11 +263,11 @@ void buildPictureButtons(World& w) {
         auto* s = o->add<SpriteRenderer>();
         s->sprite = sprite;
         s->color = c;
-        s->size = Vec2(2.5f);
+        s->size = Vec2(2.8f);
         boxOn(o, {2.6f, 2.6f, 0.1f});
     };
-    tile("b1", "b1", palette::coral, 1.7f, "btn");
-    tile("Picture2", "b2", palette::sky, -1.9f, "Untagged");
+    tile("b1", "b1", palette::white, 1.45f, "btn");
+    tile("Picture2", "b2", palette::white, -2.05f, "Untagged");
     addToyBar(w);
 }
 

@@ -7,7 +7,6 @@
 // cube's faces; the part itself is turned and scaled back so it keeps its own shape and lies on the face.
 #include "toys/press/fidget_cube.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/gesture/gesture.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
@@ -18,6 +17,7 @@
 #include "scenes/common/toy_bar.h"
 #include "scenes/press/press_parts.h"
 #include "scenes/press/silicone.h"
+#include "sounds/sounds.h"
 #include "toys/press/popit.h"
 
 #include <glm/gtc/quaternion.hpp>

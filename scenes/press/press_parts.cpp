@@ -2,13 +2,99 @@
 
 #include "platform/audio/audio.h"
 #include "platform/render/particles.h"
+#include "platform/render/pictures.h"
 #include "platform/ui/ui.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/ui_kit.h"
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 namespace fb::pressparts {
+
+void paintWrapCells() {
+    Pictures::paint("wrap cell", 128, 128, [](Painter& p) {
+        // Clear plastic: almost nothing in the middle, the curve of the dome caught at its edge.
+        p.fill(Path().circle({64, 64}, 60),
+               Paint::radial({58, 56}, 64, {0.92f, 0.97f, 1.0f, 0.35f}, {0.62f, 0.80f, 1.0f, 0.85f})
+                   .stop(0.0f, {0.95f, 0.98f, 1.0f, 0.25f})
+                   .stop(0.75f, {0.80f, 0.90f, 1.0f, 0.45f})
+                   .stop(1.0f, {0.55f, 0.75f, 1.0f, 0.95f}));
+        p.stroke(Path().circle({64, 64}, 59), Color{1.0f, 1.0f, 1.0f, 0.7f}, {.width = 3.0f});
+        p.fill(Path().ellipse({44, 40}, {20, 12}),
+               Paint::radial({44, 40}, 20, {1, 1, 1, 0.95f}, {1, 1, 1, 0}));
+        p.fill(Path().circle({84, 88}, 6), Color{1.0f, 1.0f, 1.0f, 0.5f});
+    });
+    Pictures::paint("wrap popped", 128, 128, [](Painter& p) {
+        // The film lies flat: a torn, wrinkled disc with creases where it split.
+        Path film;
+        for (int i = 0; i < 14; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / 14.0f;
+            const float r = (i % 2 ? 50.0f : 58.0f) - static_cast<float>((i * 7) % 5);
+            const Vec2 q{64.0f + r * std::cos(a), 64.0f + r * std::sin(a)};
+            if (i == 0)
+                film.moveTo(q);
+            else
+                film.lineTo(q);
+        }
+        film.close();
+        p.fill(film, Color{0.80f, 0.89f, 1.0f, 0.45f});
+        const Stroke crease{.width = 2.5f};
+        p.stroke(Path().moveTo({30, 50}).lineTo({62, 62}).lineTo({96, 44}), Color{1, 1, 1, 0.75f}, crease);
+        p.stroke(Path().moveTo({62, 62}).lineTo({58, 100}), Color{1, 1, 1, 0.7f}, crease);
+        p.stroke(Path().moveTo({62, 62}).lineTo({92, 90}), Color{0.6f, 0.75f, 0.95f, 0.6f}, crease);
+        p.stroke(film, Color{0.65f, 0.80f, 1.0f, 0.7f}, {.width = 2.0f});
+    });
+}
+
+void paintPictureTiles() {
+    auto tile = [](Painter& p, Color top, Color bottom) {
+        p.fill(Path().roundedRect({6, 6}, {244, 244}, 40), Paint::linear({0, 0}, {0, 256}, top, bottom));
+        // The gloss: a soft band of light over the upper half.
+        p.fill(Path().roundedRect({20, 14}, {216, 96}, 34),
+               Paint::linear({0, 14}, {0, 110}, {1, 1, 1, 0.55f}, {1, 1, 1, 0.0f}));
+    };
+    auto sun = [](Painter& p, float glow) {
+        p.fill(Path().circle({128, 132}, 86),
+               Paint::radial({128, 132}, 86, {1.0f, 0.95f, 0.5f, glow}, {1.0f, 0.8f, 0.2f, 0}));
+        for (int i = 0; i < 12; ++i) {
+            p.save();
+            p.translate({128, 132});
+            p.rotate(30.0f * static_cast<float>(i));
+            p.fill(Path().roundedRect({-7, -86}, {14, 26}, 7), Color{1.0f, 0.78f, 0.18f, 1.0f});
+            p.restore();
+        }
+        p.fill(Path().circle({128, 132}, 46),
+               Paint::radial({116, 118}, 56, {1.0f, 0.93f, 0.45f, 1}, {1.0f, 0.66f, 0.1f, 1}));
+    };
+    auto moon = [](Painter& p, float glow) {
+        p.fill(Path().circle({128, 128}, 92),
+               Paint::radial({128, 128}, 92, {0.85f, 0.9f, 1.0f, glow}, {0.6f, 0.7f, 1.0f, 0}));
+        Path crescent = Path().circle({128, 128}, 60);
+        p.fill(crescent, Color{1.0f, 0.95f, 0.7f, 1.0f});
+        p.fill(Path().circle({152, 112}, 52), Color{0.20f, 0.22f, 0.45f, 1.0f});
+        p.fill(Path().circle({70, 72}, 5), Color{1, 1, 1, 0.9f});
+        p.fill(Path().circle({190, 190}, 4), Color{1, 1, 1, 0.9f});
+        p.fill(Path().circle({196, 70}, 3), Color{1, 1, 1, 0.8f});
+    };
+    Pictures::paint("b1", 256, 256, [&](Painter& p) {
+        tile(p, {0.55f, 0.80f, 1.0f, 1}, {0.30f, 0.55f, 0.95f, 1});
+        sun(p, 0.0f);
+    });
+    Pictures::paint("b1 lit", 256, 256, [&](Painter& p) {
+        tile(p, {1.0f, 0.85f, 0.55f, 1}, {1.0f, 0.55f, 0.35f, 1});
+        sun(p, 0.9f);
+    });
+    Pictures::paint("b2", 256, 256, [&](Painter& p) {
+        tile(p, {0.30f, 0.32f, 0.60f, 1}, {0.18f, 0.20f, 0.42f, 1});
+        moon(p, 0.0f);
+    });
+    Pictures::paint("b2 lit", 256, 256, [&](Painter& p) {
+        tile(p, {0.42f, 0.36f, 0.75f, 1}, {0.25f, 0.2f, 0.55f, 1});
+        moon(p, 0.8f);
+    });
+}
 
 Text* counterPill(World& w, const std::string& labelName, Color pill, Color ink) {
     Object* root = w.create("Counter");

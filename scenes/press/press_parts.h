@@ -15,6 +15,12 @@ class Text;
 
 namespace pressparts {
 
+// [SECTION] pictures, painted once for the process
+// "wrap cell": a clear dome with its highlight; "wrap popped": the flattened, crinkled film.
+void paintWrapCells();
+// "b1", "b2" and their lit pictures "b1 lit", "b2 lit": a sun and a moon on glossy tiles.
+void paintPictureTiles();
+
 // A rounded pill at the top of the screen showing "0"; the Text is on an object named `labelName`.
 Text* counterPill(World& w, const std::string& labelName, Color pill, Color ink);
 
