@@ -164,11 +164,14 @@ TEST(BubbleSheets, TheTwentyEighthPopBringsTheNextColourAndTheOldSheetLeaves) {
         ASSERT_NE(fresh, old);
         const auto& m = fresh->child(0)->get<SkinnedMeshRenderer>()->material;
         colours.push_back(static_cast<int>(std::find(mats.begin(), mats.end(), m) - mats.begin()));
-        toy.release();
-        toy.seconds(1.6f - kFrame);
-        EXPECT_NE(old->localPosition().x, 0.0f) << "slid away";
+        const Ref<Object> leaving(old);
+        toy.release(); // 1 frame after the pop
+        toy.seconds(1.6f - 3 * kFrame);
+        ASSERT_TRUE(leaving);
+        EXPECT_LT(leaving->localPosition().x, -8.0f) << "slid away";
         toy.frames(2);
-        EXPECT_EQ(s.holder()->childCount(), 1) << "gone 1.6 s later";
+        EXPECT_FALSE(leaving) << "gone 1.6 s later";
+        EXPECT_EQ(s.holder()->childCount(), 1);
         EXPECT_EQ(s.inPlay(), fresh);
     }
     std::vector<int> expected;
