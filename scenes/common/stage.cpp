@@ -18,9 +18,19 @@ Object* stage(World& w, const StageDef& def) {
     Object* key = w.create("Key Light");
     auto* k = key->add<Light>();
     k->intensity = def.keyIntensity;
+    if (def.rig == LightRig::Key) {
+        key->setLocalEulerAngles(def.keyEuler);
+        return cam;
+    }
+    if (def.rig == LightRig::Key) {
+        key->setLocalEulerAngles(def.keyEuler);
+        return cam;
+    }
     Object* fill = w.create("Fill Light");
     auto* f = fill->add<Light>();
     switch (def.rig) {
+    case LightRig::Key:
+        break;
     case LightRig::Front:
         key->setLocalEulerAngles(def.keyEuler);
         fill->setPosition(def.camera + def.fillOffset);

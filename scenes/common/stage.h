@@ -18,6 +18,7 @@ enum class LightRig {
     Front,     // key from above left of the camera, a point fill near it: toys facing the player
     Standing,  // two directional lights for a board standing up in front of the camera
     LyingDown, // two directional lights for a board lying on a table under a camera looking down
+    Key,       // the key light alone, for menus drawn mostly by the interface
 };
 
 struct StageDef {

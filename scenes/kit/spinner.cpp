@@ -5,6 +5,7 @@
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
+#include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/kit/spinner_models.h"
 #include "sounds/sounds.h"
@@ -135,24 +136,16 @@ UpgradeCard upgradeCard(World& w, Object* parent, const char* title, const std::
 
 // [SECTION] the scene
 void buildFidgetSpinner(World& w) {
-    Object* cam = w.create("Main Camera");
-    cam->tag = "MainCamera";
-    // Looking down at the table, aimed a little below the axle so the spinner sits above the shop.
-    cam->setPosition({0.0f, 7.33f, -3.37f});
-    cam->setEulerAngles({70.0f, 0.0f, 0.0f});
-    auto* camera = cam->add<Camera>();
-    camera->background = {0.3f, 0.25f, 0.58f, 1.0f};
-
-    Object* sun = w.create("Directional Light");
-    sun->setEulerAngles({55.0f, -35.0f, 0.0f});
-    sun->add<Light>()->intensity = 1.1f;
-    Object* fill = w.create("Fill Light");
-    fill->setPosition({-2.5f, 3.0f, -2.0f});
-    auto* fl = fill->add<Light>();
-    fl->type = Light::Type::Point;
-    fl->intensity = 0.5f;
-    fl->range = 12.0f;
-    fl->color = {1.0f, 0.92f, 0.98f, 1.0f};
+    // Looking down at the table, aimed a little below the axle so the spinner sits above the shop; the fill
+    // hangs low at the left of the table.
+    stage(w, {.camera = {0.0f, 7.33f, -3.37f},
+              .cameraEuler = {70.0f, 0.0f, 0.0f},
+              .background = {0.3f, 0.25f, 0.58f, 1.0f},
+              .keyIntensity = 1.1f,
+              .keyEuler = {55.0f, -35.0f, 0.0f},
+              .fillOffset = {-2.5f, -4.33f, 1.37f},
+              .fillIntensity = 0.5f,
+              .fillRange = 12.0f});
 
     Object* table = w.create("Table");
     table->setPosition({0.0f, -0.45f, 0.0f});

@@ -3,6 +3,7 @@
 #include "platform/core/camera.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
+#include "scenes/common/stage.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/ads.h"
@@ -141,14 +142,10 @@ void pianoPanel(World& w, Object* card) {
 } // namespace
 
 void buildMainMenu(World& w) {
-    Object* cam = w.create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->setPosition({0, 0, -10});
-    cam->add<Camera>()->background = palette::sky;
-
-    Object* sun = w.create("Sun");
-    sun->setLocalEulerAngles({50.0f, -30.0f, 0.0f});
-    sun->add<Light>()->intensity = 1.1f;
+    stage(w, {.background = palette::sky,
+              .rig = LightRig::Key,
+              .keyIntensity = 1.1f,
+              .keyEuler = {50.0f, -30.0f, 0.0f}});
 
     // The facade lives for the process; one is enough for the whole run.
     if (!AdsHandler::run(w).instance) {
