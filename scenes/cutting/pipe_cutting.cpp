@@ -99,6 +99,7 @@ void buildPipeSlicing(World& w) {
     // A little nearer the player than the cut line, so it bites into the pipe's end.
     edge->size = Vec3(2.0f, 0.1f, 0.5f) * s;
     edge->center = Vec3(0.0f, 0.04f, 0.25f) * s;
+    clinkOnTouch(w, knife);
     auto* cut = knife->add<hitPipe2>();
     cut->cuttingS = sound(knife, sounds::cut(sounds::CutKind::Sand, 1), 0.9f);
     cut->box = box;
@@ -180,6 +181,7 @@ void buildPipeDicing(World& w) {
     hold->size = toLocal * Vec3(0.6f, 2.4f, 7.2f);
     hold->size = glm::abs(hold->size);
     hold->center = local({0.0f, 1.2f, 0.0f});
+    clinkOnTouch(w, blade);
     blade->add<drag_blade>();
     auto* cut = blade->add<hitPipe>();
     cut->cuttingS = sound(blade, sounds::cut(sounds::CutKind::Sand, 3), 0.9f);

@@ -1,5 +1,9 @@
 #include "scenes/cutting/slicing_parts.h"
 
+#include "platform/audio/audio.h"
+#include "platform/audio/sounds.h"
+#include "scenes/common/stage.h"
+
 #include <cmath>
 #include <memory>
 
@@ -182,6 +186,14 @@ MeshRef blob(float radius, float height, int segments, int rings) {
     m->recalculateNormals();
     m->markModified(false);
     return m;
+}
+
+void toolPickup::onPointerDown() {
+    if (AudioSource* s = clink.get()) s->play();
+}
+
+void clinkOnTouch(World& w, Object* tool) {
+    tool->add<toolPickup>()->clink = soundChild(w, tool, "Clink", sounds::click(sounds::ClickKind::Hard, 3), 0.35f);
 }
 
 MeshRenderer* show(Object* o, MeshRef mesh, MaterialRef mat) {

@@ -1,12 +1,17 @@
 // Pieces the sand, soap, slime and pipe toys are built from: matte and glossy materials, blocks cut into
 // slices, clay and copper tubes, and the blend shapes that lean a slice open or bend a pipe.
 #pragma once
+#include "platform/core/behaviour.h"
 #include "platform/core/world.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
 #include "scenes/common/palette.h"
 
 #include <string>
+
+namespace fb {
+class AudioSource;
+}
 
 namespace fb::slicing {
 
@@ -35,6 +40,19 @@ MeshRef tube(float outer, float inner, float length, int segments = 28, int ring
 void addBend(Mesh& m, float length, float degrees);
 // A round-edged blob: a sphere squashed to `height` of its width.
 MeshRef blob(float radius, float height, int segments, int rings);
+
+// [SECTION] tools
+// The clink of a steel tool taken in hand: a touch on its collider answers at once, even while the tool
+// cannot be dragged.
+class toolPickup : public Behaviour {
+  public:
+    Ref<AudioSource> clink;
+
+  protected:
+    void onPointerDown() override;
+};
+// Adds the clink (a sound on a child "Clink") to a tool.
+void clinkOnTouch(World& w, Object* tool);
 
 // [SECTION] objects
 MeshRenderer* show(Object* o, MeshRef mesh, MaterialRef mat);

@@ -105,6 +105,7 @@ void buildSoapCutting(World& w) {
     edge->isTrigger = true;
     edge->size = kEdgeSize;
     edge->center = kEdgeAt;
+    clinkOnTouch(w, knife);
     knife->add<drag_knife>();
     auto* cut = knife->add<hitSoap>();
     cut->soap = sound(knife, sounds::cut(sounds::CutKind::Soap, 1), 0.9f);
