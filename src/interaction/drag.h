@@ -74,12 +74,18 @@ struct DragTravel {
 
     DragTravel() = default;
     explicit DragTravel(float startY) : lastPosition(0.0f, startY, 0.0f) {}
-    // Adds the fall since the last counted frame and returns the sum.
+    // Adds the fall since the last counted frame and returns the sum. It is summed in double, where each
+    // step between two float heights is exact, so it telescopes exactly: a knife at its bottom stop reaches
+    // the full depth however many frames it took.
     float add(Vec3 now) {
-        totalDistance += lastPosition.y - now.y;
+        sum_ += static_cast<double>(lastPosition.y) - static_cast<double>(now.y);
         lastPosition = now;
+        totalDistance = static_cast<float>(sum_);
         return totalDistance;
     }
+
+  private:
+    double sum_ = 0.0;
 };
 
 // [SECTION] DragCycle
