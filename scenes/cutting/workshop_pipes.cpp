@@ -211,8 +211,8 @@ constexpr float kPipeLength = 5.0f;
 } // namespace
 
 void buildPipeBending(World& w) {
-    const Vec3 focus{0.0f, 1.5f, 0.0f};
-    const Vec3 eye{0.0f, 4.0f, -11.0f};
+    const Vec3 focus{0.0f, 2.0f, 0.0f};
+    const Vec3 eye{0.0f, 4.5f, -12.0f};
     stage(
         w,
         {.camera = eye, .cameraEuler = lookEuler(eye, focus), .fov = 50.0f, .background = palette::skyWash});
@@ -224,9 +224,9 @@ void buildPipeBending(World& w) {
     SkinnedMeshRenderer* pipes[3] = {};
     for (int i = 0; i < 3; ++i) {
         MeshRef m = tube(0.32f, 0.24f, kPipeLength, 28, 40);
-        addBend(*m, kPipeLength, 150.0f);
+        addBend(*m, kPipeLength, 120.0f);
         Object* p = w.create("Pipe" + std::to_string(i + 1));
-        p->setPosition({0.0f, 3.6f - 2.2f * static_cast<float>(i), 0.0f});
+        p->setPosition({0.0f, 5.2f - 2.3f * static_cast<float>(i), 0.0f});
         auto* r = p->add<SkinnedMeshRenderer>();
         r->mesh = m;
         r->material = copper;
