@@ -98,7 +98,7 @@ TEST(PipeSlicing, TwoPipesOneCutEachThenTheSceneStartsAgain) {
     ASSERT_NE(h.find("Pipe"), nullptr);
     h.clearRecords();
     h.seconds(0.35f);
-    EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"punch/1"});
+    EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"thud"});
     EXPECT_EQ(knife->get<drag_blade2>(), nullptr);
     h.seconds(0.8f);
     ASSERT_NE(knife->get<drag_blade2>(), nullptr);

@@ -28,11 +28,11 @@ TEST(BladeMachine, OneSwingDropsTheBlockAndAFreshOneSlidesIn) {
     ToyHarness h("BladeMachine");
     h.seconds(0.5f);
     h.click("CutButton"); // still waiting for the first block
-    EXPECT_EQ(played(h, "juicer"), 0);
+    EXPECT_EQ(played(h, "motor"), 0);
     h.seconds(0.6f);
     h.click("CutButton");
     h.click("CutButton"); // busy: ignored
-    EXPECT_EQ(played(h, "juicer"), 1);
+    EXPECT_EQ(played(h, "motor"), 1);
     h.seconds(1.0f);
     EXPECT_EQ(tagged(h.w, "hitpiece"), 36);
     EXPECT_EQ(tagged(h.w, "piece"), 0);

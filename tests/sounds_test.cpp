@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 212;
-constexpr uint64_t kCatalogueNames = 0xd84eb121cbb0896full;
+constexpr size_t kCatalogueSize = 215;
+constexpr uint64_t kCatalogueNames = 0x37dc4eef02075733ull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();

@@ -1,12 +1,12 @@
 // "KineticSand": a tall block of damp sand in eleven slices and a steel spatula that slices it.
 #include "toys/cutting/kinetic_sand.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particles.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/cutting/slicing_parts.h"
+#include "sounds/sounds.h"
 
 #include <string>
 

@@ -3,11 +3,11 @@
 // them; then the cradles slide out and it starts again.
 #include "interaction/drag.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/cutting/slicing_parts.h"
+#include "sounds/sounds.h"
 #include "toys/cutting/blade_cutting.h"
 
 #include <string>
@@ -109,7 +109,7 @@ void buildPipeSlicing(World& w) {
     scene->box = box;
     scene->knife = knife;
     scene->pipe = slicingPipe(clay("Clay pipe", palette::coral));
-    scene->pipeS = soundChild(w, game, "Landing", sounds::punch(1), 0.7f);
+    scene->pipeS = soundChild(w, game, "Landing", sounds::thud(), 0.8f);
     soundChild(w, box, "Rolling", sounds::slide(1), 0.6f)->playOnAwake = true;
 
     addToyBar(w);

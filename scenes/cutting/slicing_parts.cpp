@@ -1,8 +1,8 @@
 #include "scenes/cutting/slicing_parts.h"
 
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "scenes/common/stage.h"
+#include "sounds/sounds.h"
 
 #include <cmath>
 #include <memory>
@@ -193,7 +193,8 @@ void toolPickup::onPointerDown() {
 }
 
 void clinkOnTouch(World& w, Object* tool) {
-    tool->add<toolPickup>()->clink = soundChild(w, tool, "Clink", sounds::click(sounds::ClickKind::Hard, 3), 0.35f);
+    tool->add<toolPickup>()->clink =
+        soundChild(w, tool, "Clink", sounds::click(sounds::ClickKind::Hard, 3), 0.35f);
 }
 
 MeshRenderer* show(Object* o, MeshRef mesh, MaterialRef mat) {

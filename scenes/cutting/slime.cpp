@@ -3,13 +3,13 @@
 // colour buttons.
 #include "toys/cutting/slime.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/cutting/slicing_parts.h"
+#include "sounds/sounds.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 #include "interaction/drag.h"
 #include "interaction/lifecycle.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/cutting/slicing_parts.h"
+#include "sounds/sounds.h"
 #include "toys/cutting/blade_cutting.h"
 
 #include <string>

@@ -3,7 +3,6 @@
 // each bent by its own slider.
 #include "toys/cutting/workshop_pipes.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/sounds.h"
 #include "platform/physics/physics.h"
 #include "platform/render/text.h"
 #include "platform/tween/tween.h"
@@ -12,6 +11,7 @@
 #include "scenes/common/toy_bar.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/cutting/slicing_parts.h"
+#include "sounds/sounds.h"
 
 #include <string>
 
@@ -103,7 +103,7 @@ void buildBladeMachine(World& w) {
     }
     toy->bladeP = blades;
     toy->pieceP = foamBlock();
-    toy->machineS = soundChild(w, machine, "Motor", sounds::juicerLoop(), 0.8f);
+    toy->machineS = soundChild(w, machine, "Motor", sounds::motorLoop(), 0.8f);
     toy->moveS = soundChild(w, machine, "SlideIn", sounds::slide(2), 0.8f);
     Object* first = w.instantiate(toy->pieceP, Vec3(0.0f), identityQuat(), machine);
     first->setLocalPosition({0.0f, 0.0f, -4.91f});
@@ -235,7 +235,7 @@ void buildPipeBending(World& w) {
     toy->pipe1 = pipes[0];
     toy->pipe2 = pipes[1];
     toy->pipe3 = pipes[2];
-    AudioSource* creak = soundChild(w, game, "Creak", sounds::slide(1), 0.7f);
+    AudioSource* creak = soundChild(w, game, "Creak", sounds::creakLoop(), 0.7f);
     creak->setLoop(true);
     toy->pipeS = creak;
 

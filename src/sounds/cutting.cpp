@@ -152,4 +152,56 @@ ClipRef juicerLoop() {
     });
 }
 
+ClipRef creakLoop() {
+    return cached("creak", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        // Metal bending: stick-slip, a run of small resonant catches whose pace wanders.
+        const int len = frames(1.0f);
+        Buf x(static_cast<size_t>(len + frames(kSeam)), 0.0f);
+        float t = 0.0f;
+        while (t < 1.0f + kSeam) {
+            const float pace = 38.0f + 22.0f * std::sin(2.0f * kPi * 2.0f * t) + rng.range(-6.0f, 6.0f);
+            const float amp = rng.range(0.5f, 1.0f);
+            addMode(x, frames(t), 410.0f + rng.range(-25.0f, 25.0f), 0.007f, amp);
+            addMode(x, frames(t), 1130.0f + rng.range(-60.0f, 60.0f), 0.003f, amp * 0.35f);
+            t += 1.0f / pace;
+        }
+        foldSeam(x, len);
+        return finishLoop(name, std::move(x), 0.55f);
+    });
+}
+
+ClipRef motorLoop() {
+    return cached("motor", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Biquad gears;
+        gears.bandpass(2200.0f, 1.5f);
+        Buf x = noiseLayer(1.0f, [&](float tt) {
+            const float c = std::cos(kPi * 24.0f * tt);
+            return gears(rng.bi()) * (0.08f + 0.06f * c * c);
+        });
+        // A geared motor: a low hum with strong harmonics and the whine of its gears.
+        addHarmonics(x, 60, 24, [](int n) { return 0.32f / std::pow(static_cast<float>(n), 1.1f); });
+        addSine(x, 960.0f, 0.05f);
+        addSine(x, 1440.0f, 0.025f);
+        return finishLoop(name, std::move(x), 0.6f);
+    });
+}
+
+ClipRef thud() {
+    return cached("thud", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        // Something soft and springy landing: a low knock, then two smaller bounces.
+        Buf x = silence(0.45f);
+        const float at[] = {0.0f, 0.13f, 0.22f};
+        const float amp[] = {1.0f, 0.35f, 0.12f};
+        for (int i = 0; i < 3; ++i) {
+            addMode(x, frames(at[i]), 72.0f, 0.07f, amp[i]);
+            addMode(x, frames(at[i]), 150.0f, 0.03f, amp[i] * 0.5f);
+            addNoise(x, rng, frames(at[i]), 0.015f, amp[i] * 0.3f, Band::Low, 500.0f);
+        }
+        return finish(name, std::move(x), {0.8f, 0.001f, 0.05f, true});
+    });
+}
+
 } // namespace fb::sounds

@@ -44,6 +44,9 @@ const Sound kLibrary[] = {
     single("zipper", [](int) { return zipper(); }),
     single("squelch", [](int) { return squelchLoop(); }),
     single("juicer", [](int) { return juicerLoop(); }),
+    single("creak", [](int) { return creakLoop(); }),
+    single("motor", [](int) { return motorLoop(); }),
+    single("thud", [](int) { return thud(); }),
     // music
     notes("piano", 21, 108, 48, 84, pianoNote),
     notes("keyboard", 36, 96, 48, 84, keyboardNote),

@@ -4,7 +4,7 @@
 // One file per family of recipes (press.cpp, cutting.cpp...); the building blocks are platform/audio/synth.h.
 //
 // [SECTION] press: pops, clicks, clacks, slides
-// [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer
+// [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer, creak, motor, thud
 // [SECTION] music: piano, keyboard, xylophone, music box, bell, chime, wooden click
 // [SECTION] motion: pins, fan
 // [SECTION] nature: popcorn, splash, voices
@@ -46,7 +46,7 @@ ClipRef squeeze();              // "press/squeeze": a rubber ball creaking as it
 ClipRef squeezeRelease();       // "press/release": air drawn back into the ball
 ClipRef boing();                // "press/boing": a springy wobble
 
-// [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer
+// [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer, creak, motor, thud
 enum class CutKind { Sand, Soap };
 constexpr int kCutVariants = 3;
 ClipRef cut(CutKind kind, int variant = 1);
@@ -55,6 +55,9 @@ ClipRef pipeCrack(int variant = 1);
 ClipRef zipper();      // one run of the slider along the teeth
 ClipRef squelchLoop(); // slime under the finger (loopable)
 ClipRef juicerLoop();  // motor and pulp (loopable)
+ClipRef creakLoop();   // a metal pipe bending (loopable)
+ClipRef motorLoop();   // a workshop machine's geared motor (loopable)
+ClipRef thud();        // something soft and springy landing
 
 // [SECTION] music: tuned instruments at true pitch, equal temperament, A4 (MIDI 69) = 440 Hz
 float midiToHz(int midi);
