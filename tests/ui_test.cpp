@@ -378,10 +378,16 @@ TEST_F(UiFixture, ListenerOfADestroyedOwnerIsNeverRun) {
     EXPECT_EQ(mortalHits, 1);
     EXPECT_EQ(keeperHits, 1);
 
+    auto* slider = box("Slider", nullptr, {0, -400}, {600, 60})->add<Slider>();
+    slider->addListener(*mortal, &Counter::hit);
+    slider->setValue(0.5f);
+    EXPECT_EQ(mortalHits, 2);
+
     w.destroy(mortal->object());
     w.step(kDt);
     b->click();
-    EXPECT_EQ(mortalHits, 1);
+    slider->setValue(0.7f);
+    EXPECT_EQ(mortalHits, 2);
     EXPECT_EQ(keeperHits, 2);
     EXPECT_EQ(clicks, 2);
 }

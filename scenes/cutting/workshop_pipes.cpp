@@ -255,16 +255,9 @@ void buildPipeBending(World& w) {
     toy->s1 = sliders[0];
     toy->s2 = sliders[1];
     toy->s3 = sliders[2];
-    Ref<pipeScript> owner = toy;
-    sliders[0]->onValueChanged.push_back([owner](float) {
-        if (owner) owner->changeVal1();
-    });
-    sliders[1]->onValueChanged.push_back([owner](float) {
-        if (owner) owner->changeVal2();
-    });
-    sliders[2]->onValueChanged.push_back([owner](float) {
-        if (owner) owner->changeVal3();
-    });
+    sliders[0]->addListener(*toy, &pipeScript::changeVal1);
+    sliders[1]->addListener(*toy, &pipeScript::changeVal2);
+    sliders[2]->addListener(*toy, &pipeScript::changeVal3);
 
     addToyBar(w);
 }

@@ -123,10 +123,7 @@ void buildSelection(World& w) {
     music.playOnAwake = true;
     volume->add<AudioSource>(music);
     slider->setValueWithoutNotify(music.volume);
-    Ref<changeVolume> cv(volume->add<changeVolume>());
-    slider->onValueChanged.push_back([cv](float) {
-        if (changeVolume* c = cv.get()) c->volume();
-    });
+    slider->addListener(*volume->add<changeVolume>(), &changeVolume::volume);
 
     // The scroll list.
     Object* view = w.create("ToyList", root);

@@ -108,6 +108,13 @@ RectTransform& rectOf(Object& o) {
 // ---------------------------------------------------------------------------------------------------
 // Controls
 
+void Slider::addListener(const Component& owner, std::function<void(float)> fn) {
+    onValueChanged.push_back(
+        [alive = Ref<Component>(const_cast<Component*>(&owner)), fn = std::move(fn)](float v) {
+            if (alive) fn(v);
+        });
+}
+
 void Button::addListener(const Component& owner, std::function<void()> fn) {
     onClick.push_back([alive = Ref<Component>(const_cast<Component*>(&owner)), fn = std::move(fn)] {
         if (alive) fn();

@@ -152,6 +152,11 @@ class Slider : public Component {
     Color fillColor{0.35f, 0.55f, 1.0f, 1.0f};
     Color knobColor{1.0f};
     std::vector<std::function<void(float)>> onValueChanged;
+    // A value listener that belongs to `owner`, as Button::addListener: never run once the owner is gone.
+    void addListener(const Component& owner, std::function<void(float)> fn);
+    template <class T> void addListener(T& owner, void (T::*method)()) {
+        addListener(owner, [&owner, method](float) { (owner.*method)(); });
+    }
 
     float value() const { return value_; }
     // Clamps (and rounds with wholeNumbers); listeners run only when the stored value changes.
