@@ -411,3 +411,44 @@ TEST(RenderOffscreen, PicturesDrawByNameInImagesSpritesAndMaterials) {
     EXPECT_GT(img.at(80, 160).y, 0.9f);
     std::remove(path.c_str());
 }
+
+// A mesh whose vertices move every frame rewrites its vertex buffer in place; anything more is a whole
+// upload.
+TEST(RenderOffscreen, MovedVerticesRewriteOnlyTheVertexBuffer) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    World w;
+    Object* cam = w.create("Camera");
+    cam->add<Camera>()->background = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    cam->setPosition({0, 0, -4});
+    w.create("Sun")->add<Light>();
+    auto mesh = std::make_shared<Mesh>(*shapes::sphere(0.5f));
+    Object* blob = w.create("Blob");
+    auto* mr = blob->add<MeshRenderer>();
+    mr->mesh = mesh;
+    mr->material = makeMaterial("Blob", {1, 1, 1, 1});
+    w.step(1.0f / 60.0f);
+
+    OffscreenShots shots;
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(shots.draw(w, 64, 64, before));
+    EXPECT_GE(shots.lastFrame()->meshUploads, 1);
+
+    // Stretched sideways past the left edge of the old outline: the picture must follow.
+    for (Vec3& p : mesh->positions)
+        p.x *= 3.0f;
+    mesh->markVerticesModified();
+    ASSERT_TRUE(shots.draw(w, 64, 64, after));
+    EXPECT_EQ(shots.lastFrame()->meshUploads, 0);
+    EXPECT_EQ(shots.lastFrame()->vertexUploads, 1);
+    const size_t row = 32 * 64 * 3;
+    // Left of the ball: background before, lit surface after.
+    EXPECT_GT(after[row + 16 * 3], before[row + 16 * 3] + 40);
+
+    ASSERT_TRUE(shots.draw(w, 64, 64, after));
+    EXPECT_EQ(shots.lastFrame()->vertexUploads, 0); // nothing moved: nothing sent
+
+    mesh->indices.resize(mesh->indices.size() / 2);
+    mesh->markModified(false);
+    ASSERT_TRUE(shots.draw(w, 64, 64, after));
+    EXPECT_EQ(shots.lastFrame()->meshUploads, 1);
+}

@@ -52,6 +52,12 @@ void Mesh::markModified(bool recomputeNormals) {
     ++revision_;
 }
 
+void Mesh::markVerticesModified(bool recomputeNormals) {
+    if (recomputeNormals) recalculateNormals();
+    recalculateBounds();
+    ++vertexRevision_;
+}
+
 void Mesh::recalculateBounds() {
     if (positions.empty()) {
         bounds_ = Bounds{};

@@ -61,7 +61,11 @@ struct Mesh {
     // After editing vertices: recomputes normals (unless told not to) and bounds, and tells the renderer to
     // upload again. Cheap enough to call every frame; it allocates only the first time.
     void markModified(bool recomputeNormals = true);
+    // The same after moving vertices only (same count, same triangles, uvs, colours and blend shapes): the
+    // renderer then rewrites just the vertex buffer in place, the per-frame path of a deforming mesh.
+    void markVerticesModified(bool recomputeNormals = true);
     uint32_t revision() const { return revision_; }
+    uint32_t vertexRevision() const { return vertexRevision_; }
     // Unique per mesh object, never reused: the renderer's key for the GPU copy.
     uint64_t id() const { return id_; }
 
@@ -81,6 +85,7 @@ struct Mesh {
     static uint64_t nextId();
     uint64_t id_ = nextId();
     uint32_t revision_ = 1;
+    uint32_t vertexRevision_ = 0;
     Bounds bounds_;
     // Reused by recalculateNormals so per-frame edits do not allocate.
     std::vector<uint32_t> weld_;

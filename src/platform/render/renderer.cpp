@@ -448,6 +448,8 @@ struct GpuMesh {
     GLuint proxyVao = 0, proxyVbo = 0, proxyIbo = 0;
     GLsizei proxyCount = 0;
     uint32_t revision = 0;
+    uint32_t vertexRevision = 0;
+    GLsizei vertexCount = 0;
     int shapes = 0;
     bool colors = false;
     long lastUsed = 0;
@@ -605,6 +607,9 @@ struct GlRenderer::Impl {
     void evictPictures();
     GpuMesh& gpuMesh(Mesh& m);
     void upload(Mesh& m, GpuMesh& g);
+    void uploadVertices(Mesh& m, GpuMesh& g);
+    void fillVertices(const Mesh& m, bool colors);
+    static constexpr size_t kVertexStride = 36; // position, normal, uv, rgba8
     void evictMeshes();
     void gather(World& w, Object& o);
     void collectLights(World& w);
@@ -878,17 +883,18 @@ GpuMesh& GlRenderer::Impl::gpuMesh(Mesh& m) {
     auto [it, fresh] = meshes.try_emplace(m.id());
     GpuMesh& g = it->second;
     g.lastUsed = frame;
-    if (fresh || g.revision != m.revision()) upload(m, g);
+    if (fresh || g.revision != m.revision() || g.vertexCount != static_cast<GLsizei>(m.positions.size()))
+        upload(m, g);
+    else if (g.vertexRevision != m.vertexRevision())
+        uploadVertices(m, g);
     return g;
 }
 
-void GlRenderer::Impl::upload(Mesh& m, GpuMesh& g) {
+void GlRenderer::Impl::fillVertices(const Mesh& m, bool colors) {
     const size_t n = m.positions.size();
-    const bool colors = m.colors.size() == n && n > 0;
-    constexpr size_t kStride = 36;
-    staging.resize(n * kStride);
+    staging.resize(n * kVertexStride);
     for (size_t i = 0; i < n; ++i) {
-        uint8_t* v = &staging[i * kStride];
+        uint8_t* v = &staging[i * kVertexStride];
         const Vec3 p = m.positions[i];
         const Vec3 nr = i < m.normals.size() ? m.normals[i] : kUp;
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.0f);
@@ -901,6 +907,24 @@ void GlRenderer::Impl::upload(Mesh& m, GpuMesh& g) {
         v[34] = toByte(c.z);
         v[35] = toByte(c.w);
     }
+}
+
+void GlRenderer::Impl::uploadVertices(Mesh& m, GpuMesh& g) {
+    // Same layout and size as the last full upload: the buffer is rewritten in place, and the indices,
+    // blend shapes and shadow copy stay as they are.
+    fillVertices(m, g.colors);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging.size()), staging.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    g.vertexRevision = m.vertexRevision();
+    ++info.vertexUploads;
+}
+
+void GlRenderer::Impl::upload(Mesh& m, GpuMesh& g) {
+    const size_t n = m.positions.size();
+    const bool colors = m.colors.size() == n && n > 0;
+    constexpr size_t kStride = kVertexStride;
+    fillVertices(m, colors);
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -999,6 +1023,9 @@ void GlRenderer::Impl::upload(Mesh& m, GpuMesh& g) {
         g.proxyCount = static_cast<GLsizei>(proxy.indices.size());
     }
     g.revision = m.revision();
+    g.vertexRevision = m.vertexRevision();
+    g.vertexCount = static_cast<GLsizei>(n);
+    ++info.meshUploads;
 }
 
 void GlRenderer::Impl::evictMeshes() {

@@ -27,6 +27,8 @@ class GlRenderer {
         int triangles = 0;
         bool shadows = false;
         int uiQuads = 0;
+        int meshUploads = 0;   // whole meshes sent this frame
+        int vertexUploads = 0; // meshes whose vertex buffer alone was rewritten
     };
     static constexpr int kMaxLights = 4;
     static constexpr int kGpuBlendShapes = 4; // further shapes of a mesh are not drawn

@@ -452,6 +452,10 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 }
 } // namespace
 
+const GlRenderer::FrameInfo* OffscreenShots::lastFrame() const {
+    return impl_ && impl_->rendererUp ? &impl_->renderer.lastFrame() : nullptr;
+}
+
 bool renderScreenshot(World& world, const std::string& pngPath, int width, int height) {
     OffscreenShots shots;
     std::vector<uint8_t> rgb;

@@ -91,6 +91,8 @@ class OffscreenShots {
     bool open();
     // Draws the world's current state (no step) at width x height: RGB rows from the top.
     bool draw(World& world, int width, int height, std::vector<uint8_t>& rgb);
+    // What the last draw did (draw calls, uploads); null before the first.
+    const GlRenderer::FrameInfo* lastFrame() const;
 
   private:
     struct Impl;

@@ -62,7 +62,7 @@ void MeshDeformer::update() {
         for (int i = 0; i < n; ++i)
             UpdateVertex(i, h);
     std::copy(displacedVertices.begin(), displacedVertices.end(), deformingMesh->positions.begin());
-    deformingMesh->markModified(true);
+    deformingMesh->markVerticesModified(true);
     // Settled back to rest: stop working until the next press.
     bool still = true;
     for (int i = 0; i < n && still; ++i) {
@@ -74,7 +74,7 @@ void MeshDeformer::update() {
         displacedVertices = originalVertices;
         std::fill(vertexVelocities.begin(), vertexVelocities.end(), Vec3(0.0f));
         std::copy(originalVertices.begin(), originalVertices.end(), deformingMesh->positions.begin());
-        deformingMesh->markModified(true);
+        deformingMesh->markVerticesModified(true);
         moving_ = false;
     }
 }
