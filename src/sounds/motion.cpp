@@ -1,4 +1,4 @@
-// Motion: bowling pins and the fan.
+// Motion: bowling pins, rolling balls, plastic ball ticks, a hollow wooden clack, and the fan.
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
@@ -24,6 +24,74 @@ ClipRef pinHit(int variant) {
         for (int i = 1; i < v; ++i)
             clonk(frames(rng.range(0.04f, 0.3f)), rng.range(0.2f, 0.5f), rng.range(0.85f, 1.15f));
         return finish(name, std::move(x), {0.9f, 0.0003f, 0.05f});
+    });
+}
+
+ClipRef laneRollLoop() {
+    return cached("roll/lane", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Biquad body, boards;
+        body.lowpass(180.0f);
+        boards.lowpass(900.0f);
+        // A heavy ball on maple: a low rumble, the boards' joints ticking past, a slow swell as it turns.
+        Buf x = noiseLayer(1.0f, [&](float t) {
+            const float seam = rng.uni() < 40.0f / kRate ? rng.bi() * 4.0f : 0.0f;
+            return body(rng.bi()) * 1.6f * (0.85f + 0.15f * std::sin(kTwoPi * 2.0f * t)) +
+                   boards(seam) * 0.25f;
+        });
+        addHarmonics(x, 55, 3, [](int n) { return 0.12f / static_cast<float>(n * n); });
+        return finishLoop(name, std::move(x), 0.6f);
+    });
+}
+
+ClipRef marbleRoll() {
+    return cached("roll/marble", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 3.2f;
+        Buf x = silence(dur);
+        Biquad roll;
+        roll.bandpass(1400.0f, 0.9f);
+        // A small hard ball down a wooden track: a bright purr with the ticks of the rail, fading out.
+        for (size_t i = 0; i < x.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float env = std::min(1.0f, t / 0.05f) * (1.0f - 0.35f * t / dur);
+            x[i] = roll(rng.bi()) * 0.5f * env * (0.8f + 0.2f * std::sin(kTwoPi * 9.0f * t));
+        }
+        for (float t = 0.02f; t < dur - 0.1f; t += rng.range(0.05f, 0.11f))
+            addTick(x, rng, frames(t), rng.range(0.15f, 0.3f), 3000.0f, Band::High, 0.001f,
+                    {{{2100, 0.006f, 0.6f}}, {{4300, 0.003f, 0.3f}}});
+        return finish(name, std::move(x), {0.7f, 0.01f, 0.25f});
+    });
+}
+
+ClipRef plasticTick(int variant) {
+    const int v = std::clamp(variant, 1, kTickVariants);
+    return cached(variantName("tick/plastic", v), [v](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float k = spread(v, kTickVariants, 0.88f, 1.14f, rng);
+        Buf x = silence(0.09f);
+        // A hollow plastic ball dropping onto others: a soft tick and one small bounce.
+        auto tick = [&](int at, float amp) {
+            addTick(x, rng, at, amp, 3500.0f, Band::Low, 0.0015f,
+                    {{{1850 * k, 0.012f, 0.7f}}, {{3300 * k, 0.007f, 0.35f}}, {{5200 * k, 0.004f, 0.15f}}});
+        };
+        tick(0, 1.0f);
+        tick(frames(rng.range(0.035f, 0.05f)), 0.3f);
+        return finish(name, std::move(x), {0.7f, 0.0003f, 0.01f});
+    });
+}
+
+ClipRef hollowClack() {
+    return cached("clack/hollow", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.45f);
+        // A stick landing in a wooden box: the knock, the box's hollow body ringing, a small rattle after.
+        addTick(
+            x, rng, 0, 1.0f, 4000.0f, Band::Low, 0.002f,
+            {{{310, 0.08f, 1.0f}}, {{760, 0.045f, 0.6f}}, {{1480, 0.025f, 0.4f}}, {{2300, 0.012f, 0.2f}}});
+        addTick(x, rng, frames(0.06f), 0.35f, 3000.0f, Band::Low, 0.0015f, {{{820, 0.03f, 0.5f}}});
+        addTick(x, rng, frames(0.11f), 0.15f, 3000.0f, Band::Low, 0.0015f, {{{900, 0.02f, 0.4f}}});
+        return finish(name, std::move(x), {0.85f, 0.0003f, 0.05f});
     });
 }
 

@@ -57,6 +57,10 @@ const Sound kLibrary[] = {
     single("click", [](int) { return woodClick(); }),
     // motion
     variants("pin", kPinVariants, pinHit),
+    single("roll/lane", [](int) { return laneRollLoop(); }),
+    single("roll/marble", [](int) { return marbleRoll(); }),
+    variants("tick/plastic", kTickVariants, plasticTick),
+    single("clack/hollow", [](int) { return hollowClack(); }),
     single("fan/run", [](int) { return fanRunLoop(); }),
     single("fan/rundown", [](int) { return fanRunDown(); }),
     // nature

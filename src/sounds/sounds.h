@@ -6,7 +6,7 @@
 // [SECTION] press: pops, clicks, clacks, slides
 // [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer, creak, motor, thud
 // [SECTION] music: piano, keyboard, xylophone, music box, bell, chime, wooden click
-// [SECTION] motion: pins, fan
+// [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan
 // [SECTION] nature: popcorn, splash, voices
 // [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks
 // [SECTION] kit: spinner whirr, ring and roller hums
@@ -71,11 +71,16 @@ ClipRef breathChime(); // a soft, slow chime to breathe by
 // The wooden click balls make when they knock together (named "click").
 ClipRef woodClick();
 
-// [SECTION] motion: pins, fan
+// [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan
 constexpr int kPinVariants = 4;
 ClipRef pinHit(int variant = 1); // bowling pins
-ClipRef fanRunLoop();            // loopable; pitch follows speed
-ClipRef fanRunDown();            // the fan coasting to a stop (not a loop)
+ClipRef laneRollLoop(); // a bowling ball rolling on maple (loopable; volume and pitch follow its speed)
+ClipRef marbleRoll();   // a small ball down a wooden track, about 3 s
+constexpr int kTickVariants = 4;
+ClipRef plasticTick(int variant = 1); // a hollow plastic ball dropping onto others
+ClipRef hollowClack();                // a wooden stick landing in a box
+ClipRef fanRunLoop();                 // loopable; pitch follows speed
+ClipRef fanRunDown();                 // the fan coasting to a stop (not a loop)
 
 // [SECTION] nature: popcorn, splash, voices
 constexpr int kPopcornVariants = 8;
