@@ -39,7 +39,7 @@ ClipRef laneRollLoop() {
             return body(rng.bi()) * 1.6f * (0.85f + 0.15f * std::sin(kTwoPi * 2.0f * t)) +
                    boards(seam) * 0.25f;
         });
-        addHarmonics(x, 55, 3, [](int n) { return 0.12f / static_cast<float>(n * n); });
+        addHarmonics(x, 49, 3, [](int n) { return 0.12f / static_cast<float>(n * n); });
         return finishLoop(name, std::move(x), 0.6f);
     });
 }
