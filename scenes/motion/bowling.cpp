@@ -53,24 +53,6 @@ std::vector<Vec2> pinProfile() {
             {0.008f, 0.379f}, {0.0f, kPinHeight}};
 }
 
-// The hull the pin collides with, from a coarse turn of its profile: a flat foot it can stand on.
-std::vector<Vec3> pinHull() {
-    const std::array<Vec2, 6> rings{{{0.034f, 0.0f},
-                                     {0.052f, 0.06f},
-                                     {0.060f, 0.12f},
-                                     {0.046f, 0.2f},
-                                     {0.031f, 0.32f},
-                                     {0.012f, 0.375f}}};
-    std::vector<Vec3> pts;
-    for (const Vec2& r : rings)
-        for (int k = 0; k < 10; ++k) {
-            const float a = 6.2831853f * static_cast<float>(k) / 10.0f;
-            // The pin's axis is its local z: it stands turned -90 degrees about x.
-            pts.push_back({r.x * std::cos(a), -r.x * std::sin(a), r.y - kPinCentre});
-        }
-    return pts;
-}
-
 // Pins clatter against each other and the deck: a pin variant at the strength of the knock, a short rest
 // between knocks of one pin. The ball's own first touch is the Ball's sound.
 class PinClatter : public Behaviour {
@@ -161,7 +143,8 @@ void buildBowling(World& w) {
     auto* manager = game->add<GameManager>();
 
     // The lane, its gutters, the pit and a catch floor under everything.
-    const PhysicsMaterial laneWood{0.12f, 0.05f}; // oiled maple: the ball skids, then rolls
+    // Oiled maple: the ball skids, then rolls. Nothing on the lane bounces, so nothing chatters at rest.
+    const PhysicsMaterial laneWood{0.12f, 0.0f};
     const PhysicsMaterial gutterMat{0.3f, 0.1f};
     MaterialRef maple = wood("Maple", {1.0f, 0.84f, 0.62f, 1.0f}, 0.88f, {1.0f, 6.0f});
     MaterialRef dark = makeMaterial("Kickback", {0.2f, 0.18f, 0.3f, 1.0f}, 0.4f);
@@ -197,8 +180,8 @@ void buildBowling(World& w) {
         solid(w, s + " Gutter", lane, {kGutterWidth, 0.04f, kLaneEnd + 1.6f}, gutter,
               {gx, -0.1f, 0.5f * (kLaneEnd - 1.6f)}, "Ground", gutterMat);
         // Kickbacks: thick so a flying pin cannot pass them in one step.
-        solid(w, s + " Kickback", lane, {0.25f, 0.7f, kLaneEnd + 1.6f}, dark,
-              {sx * (0.5f * kLaneWidth + kGutterWidth + 0.125f), 0.23f, 0.5f * (kLaneEnd - 1.6f) + 0.8f},
+        solid(w, s + " Kickback", lane, {0.25f, 1.6f, kLaneEnd + 1.6f}, dark,
+              {sx * (0.5f * kLaneWidth + kGutterWidth + 0.125f), 0.25f, 0.5f * (kLaneEnd - 1.6f) + 0.8f},
               "Untagged", gutterMat);
     }
     const float pitY = deckY(kLaneEnd) - 0.32f;
@@ -243,7 +226,7 @@ void buildBowling(World& w) {
     body->continuousCollision = true;
     auto* sphere = ball->add<SphereCollider>();
     sphere->radius = kBallRadius;
-    sphere->material = {0.2f, 0.05f};
+    sphere->material = {0.2f, 0.0f};
     auto* shot = ball->add<Ball>();
     shot->manager = manager;
     shot->mys = sounds::pinHit(4);
@@ -258,7 +241,6 @@ void buildBowling(World& w) {
     MeshRef stripe = shapes::torus(0.0255f, 0.0035f, 24, 8);
     MaterialRef lacquer = makeMaterial("Pin Lacquer", {0.98f, 0.97f, 0.95f, 1.0f}, 0.92f);
     MaterialRef red = makeMaterial("Pin Stripe", palette::red, 0.9f);
-    const std::vector<Vec3> hull = pinHull();
     Object* pins = w.create("Pins");
     int n = 0;
     for (int row = 0; row < 4; ++row)
@@ -275,12 +257,20 @@ void buildBowling(World& w) {
             part(w, "Stripe", shape, stripe, red, {0.0f, 0.279f, 0.0f}, Vec3(0.0f), {1.02f, 1.0f, 1.02f});
             auto* pb = pin->add<Rigidbody>();
             pb->mass = kPinMass;
-            pb->angularDrag = 0.3f;
+            pb->angularDrag = 0.6f;
             pb->drag = 0.05f;
             pb->continuousCollision = true;
-            auto* hc = pin->add<MeshCollider>();
-            hc->setPoints(hull);
-            hc->material = {0.35f, 0.35f};
+            // A flat foot to stand on and a capsule for the belly and neck.
+            auto* foot = pin->add<BoxCollider>();
+            foot->size = {0.075f, 0.075f, 0.04f};
+            foot->center = {0.0f, 0.0f, 0.02f - kPinCentre};
+            foot->material = {0.4f, 0.0f};
+            auto* belly = pin->add<CapsuleCollider>();
+            belly->direction = 2;
+            belly->radius = 0.058f;
+            belly->height = 0.34f;
+            belly->center = {0.0f, 0.0f, 0.2f - kPinCentre};
+            belly->material = {0.4f, 0.0f};
             auto* fall = pin->add<PinFall>();
             fall->manager = manager;
             auto* clatter = pin->add<PinClatter>();
