@@ -84,17 +84,26 @@ void buildBallGun(World& w) {
          {90.0f, 0.0f, 0.0f});
     part(w, "Tank", gun, shapes::capsule(0.35f, 1.6f, 24, 8), candy("Tank", palette::lemon),
          {-1.45f, 0.3f, 0.0f});
-    // The balls that fall back roll off the barrel's shoulders, which are round.
+    // The barrel's walls, rounded on top; a ball that falls back into the muzzle drops inside and is gone.
     for (int side : {-1, 1}) {
-        Object* s = w.create(side < 0 ? "LeftShoulder" : "RightShoulder", gun);
-        s->setLocalPosition({0.5f * static_cast<float>(side), kMuzzleY - 0.2f, 0.0f});
-        auto* c = s->add<CircleCollider2D>();
-        c->radius = 0.22f;
+        Object* wall = w.create(side < 0 ? "LeftBarrel" : "RightBarrel", gun);
+        wall->setLocalPosition({0.5f * static_cast<float>(side), 1.9f, 0.0f});
+        wall->add<BoxCollider2D>()->size = {0.24f, 2.2f};
+        Object* lip = w.create("Lip", wall);
+        lip->setLocalPosition({0.0f, 1.1f, 0.0f});
+        auto* c = lip->add<CircleCollider2D>();
+        c->radius = 0.12f;
         c->material = {0.2f, 0.4f};
     }
+    Object* magazine = w.create("Magazine", gun);
+    magazine->setLocalPosition({0.0f, 2.2f, 0.0f});
+    auto* inside = magazine->add<BoxCollider2D>();
+    inside->size = {0.7f, 1.2f};
+    inside->isTrigger = true;
+    magazine->add<destroyBalls>();
     Object* bodyBlock = w.create("BodyBlock", gun);
-    bodyBlock->setLocalPosition({0.0f, 0.6f, 0.0f});
-    bodyBlock->add<BoxCollider2D>()->size = {2.4f, 2.4f};
+    bodyBlock->setLocalPosition({0.0f, 0.2f, 0.0f});
+    bodyBlock->add<BoxCollider2D>()->size = {2.4f, 1.6f};
     toy->gun = gun;
     toy->startPos = {0.0f, kMuzzleY + kBallRadius, 0.0f};
 
@@ -107,12 +116,28 @@ void buildBallGun(World& w) {
              {sx * 3.4f, -0.55f, 1.5f}, {0.0f, 0.0f, sx * -8.0f});
         Object* bin = w.create(side < 0 ? "LeftBin" : "RightBin");
         bin->setPosition({sx * 7.6f, -2.4f, 0.0f});
-        bin->add<BoxCollider2D>()->size = {2.0f, 2.0f};
+        bin->add<BoxCollider2D>()->size = {2.6f, 2.0f};
         bin->get<BoxCollider2D>()->isTrigger = true;
         bin->add<destroyBalls>();
         part(w, "Basket", bin, shapes::cylinder(1.1f, 1.4f, 32), candy("Basket", palette::lilac),
              {0.0f, 0.4f, 1.2f});
     }
+
+    // Past the sides of the room or below it, a ball is gone too.
+    for (int side : {-1, 1}) {
+        Object* edge = w.create(side < 0 ? "LeftEdge" : "RightEdge");
+        edge->setPosition({static_cast<float>(side) * 10.0f, 4.0f, 0.0f});
+        auto* c = edge->add<BoxCollider2D>();
+        c->size = {2.0f, 30.0f};
+        c->isTrigger = true;
+        edge->add<destroyBalls>();
+    }
+    Object* below = w.create("Below");
+    below->setPosition({0.0f, -8.0f, 0.0f});
+    auto* c = below->add<BoxCollider2D>();
+    c->size = {40.0f, 2.0f};
+    c->isTrigger = true;
+    below->add<destroyBalls>();
 
     MeshRef ballMesh = shapes::sphere(kBallRadius, 20, 10);
     for (int i = 0; i < 6; ++i)
