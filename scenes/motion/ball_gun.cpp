@@ -149,7 +149,7 @@ void buildBallGun(World& w) {
 
     Object* ui = w.create("Controls");
     ui->add<Canvas>()->sortingOrder = 5;
-    Object* fire = shellui::element(w, "Fire", ui, {0.5f, 0.0f}, {0.0f, 210.0f}, {300.0f, 300.0f});
+    Object* fire = shellui::element(w, "Fire", ui, {0.5f, 0.0f}, {330.0f, 260.0f}, {260.0f, 260.0f});
     shellui::image(fire, palette::red, "circle", true);
     Object* glyph = shellui::element(w, "Icon", fire, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
     shellui::image(glyph, palette::paper, "arrow_up")->raycastTarget = false;
