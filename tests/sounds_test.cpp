@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 215;
-constexpr uint64_t kCatalogueNames = 0x37dc4eef02075733ull;
+constexpr size_t kCatalogueSize = 222;
+constexpr uint64_t kCatalogueNames = 0x93176a5906b86606ull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();
