@@ -1,5 +1,5 @@
-// The ball toys at their busiest: one headless frame of the glass holding 149 balls, and of the lane while
-// the pins are falling (the ball among them, swept as a fast body).
+// The ball toys at their busiest: one headless frame of the glass holding 149 balls (poured as the toy pours
+// them, and all made at once), and of the lane while the pins are falling (the ball swept as a fast body).
 #include "platform/core/input.h"
 #include "platform/store/prefs.h"
 #include "scenes/catalogue.h"
@@ -18,7 +18,8 @@ World& fixedWorld(World& w) {
     return w;
 }
 
-void BM_BallGlassFullFrame(benchmark::State& state) {
+// A worst case the toy never meets: 148 balls made in one frame, overlapping, so the pile keeps churning.
+void BM_BallGlassFullAllAtOnceFrame(benchmark::State& state) {
     World w;
     fixedWorld(w).loadSceneNow("BallGlass");
     auto* toy = w.findComponent<ball2D>();
@@ -27,6 +28,25 @@ void BM_BallGlassFullFrame(benchmark::State& state) {
     for (int i = 0; i < ball2D::kFull - 1; ++i)
         toy->createBalls();
     for (int i = 0; i < 30; ++i)
+        w.step();
+    for (auto _ : state)
+        w.step();
+}
+BENCHMARK(BM_BallGlassFullAllAtOnceFrame)->Unit(benchmark::kMicrosecond);
+
+// The full glass as a player fills it: ten balls a second up to 149, then a frame of the settled pile.
+void BM_BallGlassFullFrame(benchmark::State& state) {
+    World w;
+    fixedWorld(w).loadSceneNow("BallGlass");
+    auto* toy = w.findComponent<ball2D>();
+    for (int i = 0; i < 40; ++i)
+        w.step();
+    for (int i = 0; i < ball2D::kFull - 1; ++i) {
+        toy->createBalls();
+        for (int f = 0; f < 6; ++f)
+            w.step();
+    }
+    for (int i = 0; i < 300; ++i)
         w.step();
     for (auto _ : state)
         w.step();
