@@ -3,6 +3,7 @@
 
 #include "platform/audio/synth.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -259,6 +260,171 @@ ClipRef bell() {
         onset(x, 0, 0.0005f);
         addNoise(x, rng, 0, 0.002f, 0.3f, Band::High, 1500.0f);
         return finish(name, std::move(x), {0.8f, 0.0003f, 0.3f});
+    });
+}
+
+namespace {
+
+// A tune written as (MIDI, beats) pairs, 0 for a rest, at `beat` seconds a beat; each note is held to the
+// next.
+std::vector<ScoreNote> melody(std::initializer_list<std::pair<int, float>> notes, float beat,
+                              float velocity = 1.0f, float hold = 0.95f) {
+    std::vector<ScoreNote> out;
+    float t = 0.0f;
+    for (auto [midi, beats] : notes) {
+        if (midi > 0) out.push_back({t, midi, beats * beat * hold, velocity});
+        t += beats * beat;
+    }
+    return out;
+}
+
+void add(std::vector<ScoreNote>& to, const std::vector<ScoreNote>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+    std::stable_sort(to.begin(), to.end(),
+                     [](const ScoreNote& a, const ScoreNote& b) { return a.at < b.at; });
+}
+
+std::vector<Tune> makeTunes() {
+    std::vector<Tune> out;
+    {
+        // Twinkle, twinkle, little star: the melody over a plain left hand.
+        const float b = 0.4f;
+        Tune t{
+            "Twinkle Twinkle", Instrument::Piano,
+            melody({{72, 1}, {72, 1}, {79, 1}, {79, 1}, {81, 1}, {81, 1}, {79, 2}, {77, 1}, {77, 1}, {76, 1},
+                    {76, 1}, {74, 1}, {74, 1}, {72, 2}, {79, 1}, {79, 1}, {77, 1}, {77, 1}, {76, 1}, {76, 1},
+                    {74, 2}, {79, 1}, {79, 1}, {77, 1}, {77, 1}, {76, 1}, {76, 1}, {74, 2}},
+                   b)};
+        add(t.notes, melody({{48, 2},
+                             {53, 2},
+                             {48, 2},
+                             {43, 2},
+                             {48, 2},
+                             {43, 2},
+                             {48, 2},
+                             {43, 2},
+                             {48, 2},
+                             {53, 2},
+                             {48, 2},
+                             {43, 2}},
+                            b, 0.45f));
+        out.push_back(std::move(t));
+    }
+    {
+        // Ode to joy.
+        const float b = 0.35f;
+        out.push_back(
+            {"Ode to Joy", Instrument::ToyKeyboard,
+             melody({{76, 1}, {76, 1}, {77, 1}, {79, 1},    {79, 1},    {77, 1},    {76, 1}, {74, 1},
+                     {72, 1}, {72, 1}, {74, 1}, {76, 1},    {76, 1.5f}, {74, 0.5f}, {74, 2}, {76, 1},
+                     {76, 1}, {77, 1}, {79, 1}, {79, 1},    {77, 1},    {76, 1},    {74, 1}, {72, 1},
+                     {72, 1}, {74, 1}, {76, 1}, {74, 1.5f}, {72, 0.5f}, {72, 2}},
+                    b, 1.0f, 0.85f)});
+    }
+    {
+        // Brahms' lullaby, on the comb: the tines ring on past the next pin.
+        const float b = 0.42f;
+        out.push_back(
+            {"Lullaby", Instrument::MusicBox,
+             melody({{88, 0.5f}, {88, 0.5f}, {91, 2},    {88, 0.5f}, {88, 0.5f}, {91, 2}, {88, 0.5f},
+                     {91, 0.5f}, {96, 1},    {95, 1.5f}, {93, 0.5f}, {93, 1},    {91, 1}, {86, 0.5f},
+                     {88, 0.5f}, {89, 1},    {86, 1},    {86, 0.5f}, {88, 0.5f}, {89, 2}, {86, 0.5f},
+                     {89, 0.5f}, {95, 0.5f}, {93, 0.5f}, {91, 1},    {95, 1},    {96, 2}},
+                    b, 1.0f, 3.0f)});
+    }
+    {
+        // Frere Jacques.
+        const float b = 0.33f;
+        Tune t{
+            "Frere Jacques", Instrument::Piano,
+            melody({{72, 1},    {74, 1},    {76, 1}, {72, 1}, {72, 1},    {74, 1},    {76, 1},    {72, 1},
+                    {76, 1},    {77, 1},    {79, 2}, {76, 1}, {77, 1},    {79, 2},    {79, 0.5f}, {81, 0.5f},
+                    {79, 0.5f}, {77, 0.5f}, {76, 1}, {72, 1}, {79, 0.5f}, {81, 0.5f}, {79, 0.5f}, {77, 0.5f},
+                    {76, 1},    {72, 1},    {72, 1}, {67, 1}, {72, 2},    {72, 1},    {67, 1},    {72, 2}},
+                   b)};
+        add(t.notes,
+            melody({{48, 4}, {48, 4}, {48, 4}, {48, 4}, {48, 4}, {48, 4}, {48, 4}, {48, 4}}, b, 0.4f));
+        out.push_back(std::move(t));
+    }
+    {
+        // Mary had a little lamb.
+        const float b = 0.36f;
+        out.push_back(
+            {"Little Lamb", Instrument::ToyKeyboard,
+             melody({{76, 1}, {74, 1}, {72, 1}, {74, 1}, {76, 1}, {76, 1}, {76, 2}, {74, 1}, {74, 1},
+                     {74, 2}, {76, 1}, {79, 1}, {79, 2}, {76, 1}, {74, 1}, {72, 1}, {74, 1}, {76, 1},
+                     {76, 1}, {76, 1}, {76, 1}, {74, 1}, {74, 1}, {76, 1}, {74, 1}, {72, 4}},
+                    b, 1.0f, 0.85f)});
+    }
+    {
+        // Row, row, row your boat, in six-eight: a beat is a dotted crotchet.
+        const float b = 0.75f, third = 1.0f / 3.0f;
+        out.push_back({"Row Your Boat", Instrument::MusicBox,
+                       melody({{84, 1},         {84, 1},     {84, 2 * third}, {86, third}, {88, 1},
+                               {88, 2 * third}, {86, third}, {88, 2 * third}, {89, third}, {91, 2},
+                               {96, third},     {96, third}, {96, third},     {91, third}, {91, third},
+                               {91, third},     {88, third}, {88, third},     {88, third}, {84, third},
+                               {84, third},     {84, third}, {91, 2 * third}, {89, third}, {88, 2 * third},
+                               {86, third},     {84, 2}},
+                              b, 1.0f, 2.0f)});
+    }
+    return out;
+}
+
+// One tine of the comb, plucked once.
+ClipRef musicBoxNote(int midi) {
+    const int m = std::clamp(midi, 60, 108);
+    return cached("musicbox/note/" + noteName(m), [m](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float f = midiToHz(m);
+        const float tau = std::clamp(tauFor(m - 12, 1.3f, 0.75f), 0.35f, 1.6f);
+        Buf x = silence(std::min(4.0f, tau * 5.0f));
+        ModeBank b;
+        b.add(f, tau, 0.6f);
+        b.add(f, tau * 1.6f, 0.4f, 0.3f);
+        b.add(f * 6.27f, tau * 0.06f, 0.3f);
+        b.add(f * 2.0f, tau * 0.3f, 0.08f);
+        b.render(x, 0);
+        addNoise(x, rng, 0, 0.0005f, 0.25f, Band::High, 3500.0f);
+        onset(x, 0, 0.0004f);
+        return finish(name, std::move(x), {0.8f, 0.0002f, 0.05f});
+    });
+}
+
+} // namespace
+
+ClipRef instrumentNote(Instrument instrument, int midi) {
+    switch (instrument) {
+    case Instrument::Piano:
+        return pianoNote(midi);
+    case Instrument::ToyKeyboard:
+        return keyboardNote(midi);
+    case Instrument::MusicBox:
+        return musicBoxNote(midi);
+    }
+    return nullptr;
+}
+
+ClipRef renderTune(Instrument instrument, std::span<const ScoreNote> notes, std::string name) {
+    ScoreOptions o;
+    // A piano's damper falls fast, the keyboard's tone stops, a comb's tines are left to ring.
+    o.release = instrument == Instrument::MusicBox ? 0.4f : instrument == Instrument::Piano ? 0.12f : 0.05f;
+    o.tail = instrument == Instrument::Piano ? 1.2f : 1.0f;
+    Buf x = renderScore(
+        notes, [instrument](int midi) { return instrumentNote(instrument, midi); }, o);
+    return finish(std::move(name), std::move(x), {0.85f, 0.0005f, 0.3f});
+}
+
+const Tune& tuneScore(int n) {
+    static const std::vector<Tune> tunes = makeTunes();
+    return tunes[static_cast<size_t>(std::clamp(n, 1, kTunes) - 1)];
+}
+
+ClipRef tune(int n) {
+    const int k = std::clamp(n, 1, kTunes);
+    return cached(variantName("tune", k), [k](const std::string& name) {
+        const Tune& t = tuneScore(k);
+        return renderTune(t.instrument, t.notes, name);
     });
 }
 

@@ -55,6 +55,7 @@ const Sound kLibrary[] = {
     single("bell", [](int) { return bell(); }),
     single("chime/breath", [](int) { return breathChime(); }),
     single("click", [](int) { return woodClick(); }),
+    variants("tune", kTunes, tune),
     // motion
     variants("pin", kPinVariants, pinHit),
     single("roll/lane", [](int) { return laneRollLoop(); }),

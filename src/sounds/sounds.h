@@ -13,6 +13,7 @@
 // [SECTION] the library by text name (scene data): "pop/soft/3", "piano/A4", "xylophone/72", "click"
 #pragma once
 #include "platform/audio/clip.h"
+#include "platform/audio/score.h"
 
 #include <span>
 #include <string>
@@ -70,6 +71,21 @@ ClipRef bell();
 ClipRef breathChime(); // a soft, slow chime to breathe by
 // The wooden click balls make when they knock together (named "click").
 ClipRef woodClick();
+
+// Tunes: a note list played on a library instrument, at the notes' times and true pitch.
+enum class Instrument { Piano, ToyKeyboard, MusicBox };
+ClipRef instrumentNote(Instrument instrument, int midi); // one note (a music-box tine: MIDI 60..108)
+// Renders the notes into a clip called `name` (not cached: a list of the caller's own).
+ClipRef renderTune(Instrument instrument, std::span<const ScoreNote> notes, std::string name);
+// The music buttons' playlist: short old tunes, long out of copyright, 8 to 15 s each ("tune/1".."tune/6").
+constexpr int kTunes = 6;
+ClipRef tune(int n);
+struct Tune {
+    const char* title;
+    Instrument instrument;
+    std::vector<ScoreNote> notes;
+};
+const Tune& tuneScore(int n); // n in 1..kTunes (clamped)
 
 // [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan
 constexpr int kPinVariants = 4;
