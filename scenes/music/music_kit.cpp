@@ -5,6 +5,7 @@
 #include "platform/ui/ui.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/ui_kit.h"
+#include "scenes/press/silicone.h"
 
 namespace fb::music {
 
@@ -53,6 +54,10 @@ MaterialRef glass(const std::string& name, Color c) {
     m->transparent = true;
     m->emission = Color(Vec3(c) * 0.18f, 1.0f);
     return m;
+}
+
+Color rainbow(int i) {
+    return silicone::rainbow(i);
 }
 
 MeshRef painted(MeshRef mesh, Color c) {

@@ -27,6 +27,9 @@ MaterialRef metal(const std::string& name, Color c, float smoothness = 0.9f); //
 MaterialRef plastic(const std::string& name, Color c);                        // toy plastic
 MaterialRef glass(const std::string& name, Color c);
 
+// Red, orange, yellow, green, blue, purple, cycling.
+Color rainbow(int i);
+
 // A mesh painted in one colour through its vertex colours, so one shared material can carry any colour.
 MeshRef painted(MeshRef mesh, Color c);
 
