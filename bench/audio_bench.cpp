@@ -68,4 +68,19 @@ void BM_AudioAnimate64Sources(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioAnimate64Sources);
 
+// A 12 s tune (48 piano notes, a melody over a left hand) rendered from its note list, the notes already made
+// (target: under 30 ms).
+void BM_TuneRender12s(benchmark::State& state) {
+    std::vector<ScoreNote> notes;
+    for (int i = 0; i < 48; ++i) {
+        notes.push_back({0.25f * static_cast<float>(i), 72 + (i * 5) % 12, 0.24f, 1.0f});
+        if (i % 4 == 0) notes.push_back({0.25f * static_cast<float>(i), 48 + (i / 4) % 5, 0.95f, 0.5f});
+    }
+    ClipRef warm = sounds::renderTune(sounds::Instrument::Piano, notes, "bench/tune");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sounds::renderTune(sounds::Instrument::Piano, notes, "bench/tune"));
+    state.counters["audio_s"] = warm->length();
+}
+BENCHMARK(BM_TuneRender12s)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -82,8 +82,10 @@ void buildClickBalls(World& w) {
         ball->add<Sphere>();
         for (float z : {-kSpread, kSpread})
             string(w, ball, ball->position() + Vec3(0.0f, kRadius * 0.9f, 0.0f), {x, kTop, z}, thread);
-        if (i == 0 || i == kBalls - 1) pull->ends.emplace_back(rb);
-        if (i == 2) pull->pivot = {0.0f, kTop, 0.0f};
+        if (i == 0 || i == kBalls - 1) {
+            pull->ends.emplace_back(rb);
+            pull->pivots.push_back({x, kTop, 0.0f});
+        }
     }
     addToyBar(w);
 }
@@ -138,7 +140,7 @@ void buildMarbleBowl(World& w) {
                         y1 = 1.05f * kBowlDepth;
             const float lean = glm::degrees(std::atan2(r1 - r0, y1 - y0));
             wall->setLocalPosition({0.0f, 0.5f * (y0 + y1), 0.5f * (r0 + r1) + 1.0f});
-            wall->setLocalEulerAngles({-lean, 0.0f, 0.0f});
+            wall->setLocalEulerAngles({lean, 0.0f, 0.0f});
             auto* bc = wall->add<BoxCollider>();
             bc->size = {2.0f * 3.1416f * r1 / kStaves + 0.6f, std::hypot(r1 - r0, y1 - y0) + 2.0f, 2.0f};
             bc->material = PhysicsMaterial::wood();

@@ -149,11 +149,13 @@ void cradlePull::update() {
     Input& in = world().input();
     if (in.pointerDown()) {
         if (auto hit = world().pick(in.pointerPosition())) {
-            for (const Ref<Rigidbody>& e : ends) {
-                Rigidbody* rb = e.get();
+            for (size_t i = 0; i < ends.size() && i < pivots.size(); ++i) {
+                Rigidbody* rb = ends[i].get();
                 if (!rb || rb->object() != hit->object) continue;
-                held_ = e;
-                side_ = rb->object()->position().x < pivot.x ? -1.0f : 1.0f;
+                held_ = ends[i];
+                pivot_ = pivots[i];
+                // Outwards only: the left end to the left, the right end to the right.
+                side_ = i == 0 ? -1.0f : 1.0f;
                 rb->isKinematic = true;
             }
         }
@@ -163,11 +165,10 @@ void cradlePull::update() {
     if (in.pointerHeld()) {
         const Vec3 ball = rb->object()->position();
         if (auto p = onPlane(world(), in.pointerPosition(), 2, ball.z)) {
-            // Outwards only: the ball swings up its own side, on its string.
             const float limit = glm::radians(maxAngle);
-            float a = std::atan2(p->x - pivot.x, pivot.y - p->y);
+            float a = std::atan2(p->x - pivot_.x, pivot_.y - p->y);
             a = side_ < 0.0f ? std::clamp(a, -limit, 0.0f) : std::clamp(a, 0.0f, limit);
-            const Vec3 at{pivot.x + std::sin(a) * length, pivot.y - std::cos(a) * length, ball.z};
+            const Vec3 at{pivot_.x + std::sin(a) * length, pivot_.y - std::cos(a) * length, ball.z};
             rb->object()->setPosition(at);
             rb->object()->setLocalEulerAngles({0.0f, 0.0f, glm::degrees(a)});
         }

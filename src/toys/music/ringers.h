@@ -94,7 +94,7 @@ class Sphere : public Behaviour {
 class cradlePull : public Behaviour {
   public:
     std::vector<Ref<Rigidbody>> ends; // the balls a finger may take (the two ends)
-    Vec3 pivot{0.0f};                 // where their strings meet the frame (world)
+    std::vector<Vec3> pivots;         // where each one's strings meet the frame (world)
     float length = 3.0f;              // from the pivot to a ball's centre
     float maxAngle = 55.0f;           // degrees from hanging straight down
     Rigidbody* held() const { return held_.get(); }
@@ -104,6 +104,7 @@ class cradlePull : public Behaviour {
 
   private:
     Ref<Rigidbody> held_;
+    Vec3 pivot_{0.0f};
     float side_ = 0.0f; // -1: the left end, 1: the right, pulled only outwards
 };
 
