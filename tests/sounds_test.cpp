@@ -188,7 +188,8 @@ TEST(Sounds, WholeLibraryIsCleanBoundedAndDeterministic) {
         ASSERT_TRUE(c) << name;
         EXPECT_EQ(c->name, name);
         EXPECT_GT(c->length(), 0.04f) << name;
-        EXPECT_LT(c->length(), 8.0f) << name;
+        // The music buttons' tunes run 8 to 15 s and ring on a little.
+        EXPECT_LT(c->length(), name.starts_with("tune/") ? 16.5f : 8.0f) << name;
         float peak = 0.0f;
         bool finite = true;
         for (float s : c->samples) {

@@ -157,6 +157,8 @@ void cradlePull::update() {
                 // Outwards only: the left end to the left, the right end to the right.
                 side_ = i == 0 ? -1.0f : 1.0f;
                 rb->isKinematic = true;
+                // The finger feels it take the ball.
+                feedback(world()).light();
             }
         }
     }

@@ -90,7 +90,8 @@ class Sphere : public Behaviour {
     Ref<AudioSource> source_;
 };
 
-// The end balls of the click-ball cradle are pulled aside by a finger along their swing and let go.
+// The end balls of the click-ball cradle are pulled aside by a finger along their swing and let go; taking
+// one gives a light pulse.
 class cradlePull : public Behaviour {
   public:
     std::vector<Ref<Rigidbody>> ends; // the balls a finger may take (the two ends)
