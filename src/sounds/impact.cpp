@@ -117,6 +117,68 @@ ClipRef punch(int variant) {
     });
 }
 
+ClipRef rubberSqueak() {
+    return cached("squeak", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 0.32f;
+        Buf x = silence(dur + 0.02f);
+        // Latex stretched over a nozzle: a rubbing tone that rises and wobbles, rough with stick-slip.
+        float ph = 0.0f;
+        Biquad rub;
+        rub.bandpass(1900.0f, 2.0f);
+        for (int i = 0; i < frames(dur); ++i) {
+            const float t = static_cast<float>(i) / kRate, u = t / dur;
+            const float f = 700.0f + 650.0f * u + 60.0f * std::sin(kTwoPi * 23.0f * t);
+            ph += kTwoPi * f / kRate;
+            const float env = std::pow(std::sin(kPi * u), 0.8f);
+            const float grit = 0.75f + 0.25f * std::sin(kTwoPi * 61.0f * t);
+            x[i] += (std::sin(ph) + 0.35f * std::sin(2.0f * ph) + 0.15f * std::sin(3.0f * ph)) * env * grit;
+            x[i] += rub(rng.bi()) * env * 0.25f;
+        }
+        return finish(name, std::move(x), {0.6f, 0.004f, 0.03f});
+    });
+}
+
+ClipRef airHiss() {
+    return cached("hiss", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 0.5f;
+        Buf x = silence(dur + 0.02f);
+        // Air rushing down a hose into the balloon: bright at first, duller as the pressure evens out.
+        Biquad air, low;
+        low.lowpass(500.0f);
+        for (int i = 0; i < frames(dur); ++i) {
+            const float t = static_cast<float>(i) / kRate, u = t / dur;
+            if (i % 32 == 0) air.bandpass(5200.0f - 2400.0f * u, 0.7f);
+            const float env = std::min(1.0f, t / 0.03f) * std::pow(1.0f - u, 1.4f);
+            const float n = rng.bi();
+            x[i] += (air(n) + 0.35f * low(n)) * env;
+        }
+        return finish(name, std::move(x), {0.55f, 0.002f, 0.04f});
+    });
+}
+
+ClipRef boing() {
+    return cached("boing", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 0.55f;
+        Buf x = silence(dur + 0.02f);
+        // A soft mallet's bonk on a plush critter, and the spring it bounces on.
+        addNoise(x, rng, 0, 0.006f, 0.5f, Band::Low, 700.0f);
+        addChirp(x, 0, 180.0f, 110.0f, 0.03f, 0.05f, 0.6f, 0.001f);
+        float ph = 0.0f;
+        for (int i = 0; i < frames(dur); ++i) {
+            const float t = static_cast<float>(i) / kRate, u = t / dur;
+            const float f =
+                260.0f + 180.0f * std::exp(-t / 0.06f) + 35.0f * std::sin(kTwoPi * 14.0f * t) * (1.0f - u);
+            ph += kTwoPi * f / kRate;
+            const float env = std::min(1.0f, t / 0.01f) * std::exp(-t / 0.16f);
+            x[i] += (std::sin(ph) + 0.3f * std::sin(2.0f * ph)) * env * 0.7f;
+        }
+        return finish(name, std::move(x), {0.85f, 0.0005f, 0.05f, true});
+    });
+}
+
 ClipRef plateShatter(int variant) {
     const int v = std::clamp(variant, 1, kShatterVariants);
     return cached(variantName("shatter", v), [](const std::string& name) {

@@ -79,6 +79,9 @@ const Sound kLibrary[] = {
     variants("crack/glass", kGlassCrackVariants, glassCrack),
     variants("cap", kCapVariants, capPop),
     variants("firework", kFireworkVariants, firework),
+    single("squeak", [](int) { return rubberSqueak(); }),
+    single("hiss", [](int) { return airHiss(); }),
+    single("boing", [](int) { return boing(); }),
     // kit
     single("whirr", [](int) { return whirrLoop(); }),
     single("hum/ring", [](int) { return humLoop(HumKind::Ring); }),
