@@ -40,7 +40,10 @@ constexpr BoardLayout kBoards[] = {
 Prefab sparks() {
     return [](Object& root) {
         root.name = "Sparks";
-        auto* ps = root.add<ParticleSystem>();
+        // Out of the board, towards the player.
+        Object* spray = root.world().create("Spray", &root);
+        spray->setLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+        auto* ps = spray->add<ParticleSystem>();
         ps->duration = 0.15f;
         ps->bursts = {{0.0f, 18}};
         ps->startLifetime = {0.2f, 0.45f};
@@ -54,7 +57,6 @@ Prefab sparks() {
         ps->sprite = "sparkle";
         ps->additive = true;
         ps->maxParticles = 18;
-        root.setEulerAngles({-90.0f, 0.0f, 0.0f}); // out of the board, towards the player
         root.add<destroyPart>();
     };
 }
@@ -62,7 +64,9 @@ Prefab sparks() {
 Prefab woodChips(Color wood) {
     return [wood](Object& root) {
         root.name = "Chips";
-        auto* ps = root.add<ParticleSystem>();
+        Object* spray = root.world().create("Spray", &root);
+        spray->setLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+        auto* ps = spray->add<ParticleSystem>();
         ps->duration = 0.15f;
         ps->bursts = {{0.0f, 10}};
         ps->startLifetime = {0.4f, 0.7f};
@@ -74,7 +78,6 @@ Prefab woodChips(Color wood) {
         ps->shape = ParticleSystem::Shape::Hemisphere;
         ps->sprite = "square";
         ps->maxParticles = 10;
-        root.setEulerAngles({-90.0f, 0.0f, 0.0f});
         root.add<destroyPart>();
     };
 }
