@@ -144,8 +144,9 @@ TEST(BalloonWall, EachTagMakesTheCommonBurstAndItsColour) {
         Object* balloon = h.get("Balloon");
         ASSERT_NE(balloon, nullptr);
         balloon->tag = c.tag;
+        const Ref<Object> gone(balloon);
         h.tap(*balloon);
-        EXPECT_TRUE(balloon->pendingRemoval() || h.find("Balloon") != balloon);
+        EXPECT_EQ(gone.get(), nullptr);
         EXPECT_EQ(h.text("BurstCount"), "1");
         EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"balloon/1"});
         EXPECT_EQ(effects(h.w, "Bang"), 1);
@@ -219,11 +220,11 @@ TEST(RisingBalloons, TapsOnBalloonsAndOnOtherThings) {
         Object* balloon = h.get("Balloon");
         ASSERT_NE(balloon, nullptr);
         balloon->tag = c.tag;
+        const Ref<Object> gone(balloon);
         h.tap(*balloon);
         EXPECT_EQ(toy->count, c.counts ? 1 : 0);
         EXPECT_EQ(h.text("BurstCount"), c.counts ? "1" : "0");
-        EXPECT_EQ(!balloon->get<SphereCollider>()->enabled(), c.counts)
-            << "a burst balloon's collider is off";
+        EXPECT_EQ(gone.get() == nullptr, c.counts);
         const auto heard = h.soundsStarted();
         if (c.counts) {
             ASSERT_EQ(heard.size(), 1u);
