@@ -99,7 +99,7 @@ void buildPunchingBag(World& w) {
     bag->setPosition({0.0f, kHookY - kChain - kBagHalf, 0.0f});
     auto* body = bag->add<Rigidbody>();
     body->mass = 30.0f;
-    body->drag = 0.12f;
+    body->drag = 0.25f;
     body->angularDrag = 0.9f;
     auto* shape = bag->add<CapsuleCollider>();
     shape->radius = 0.82f;
