@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 228;
-constexpr uint64_t kCatalogueNames = 0x4b53591de5b6a2b1ull;
+constexpr size_t kCatalogueSize = 231;
+constexpr uint64_t kCatalogueNames = 0x649933ecb98886dull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();

@@ -158,7 +158,7 @@ ClipRef airHiss() {
     });
 }
 
-ClipRef boing() {
+ClipRef critterBoing() {
     return cached("boing", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.55f;

@@ -81,7 +81,7 @@ const Sound kLibrary[] = {
     variants("firework", kFireworkVariants, firework),
     single("squeak", [](int) { return rubberSqueak(); }),
     single("hiss", [](int) { return airHiss(); }),
-    single("boing", [](int) { return boing(); }),
+    single("boing", [](int) { return critterBoing(); }),
     // kit
     single("whirr", [](int) { return whirrLoop(); }),
     single("hum/ring", [](int) { return humLoop(HumKind::Ring); }),

@@ -127,7 +127,7 @@ constexpr int kFireworkVariants = 4;
 ClipRef firework(int variant = 1);
 ClipRef rubberSqueak(); // a new balloon stretched onto its nozzle
 ClipRef airHiss();      // air rushing into a balloon
-ClipRef boing();        // a soft mallet bonking a critter on its spring
+ClipRef critterBoing(); // "boing": a soft mallet bonking a critter on its spring
 
 // [SECTION] kit: spinner whirr, ring and roller hums (loopable: play them with loop on; pitch follows speed)
 ClipRef whirrLoop(); // spinner bearings and arms, at a nominal speed
