@@ -141,7 +141,7 @@ TEST(Juicer, TheJugFillsMovesToTheFrontPoursAGlassAndTheToyStartsAgain) {
     j.click("jugBtn");
     EXPECT_EQ(j.find("jugBtn"), nullptr);
     EXPECT_TRUE(j.toy().part1->activeSelf());
-    EXPECT_EQ(j.soundsStarted(), std::vector<std::string>{"splash/2"});
+    EXPECT_EQ(j.soundsStarted(), std::vector<std::string>{"pour"});
     // 0.8 s, then 0, 5, ... 60 every 0.1 s; the scene reloads 2 s after the last.
     j.seconds(0.85f);
     EXPECT_EQ(j.fill(j.toy().glassJuice), 0.0f);

@@ -104,7 +104,7 @@ struct Money : ToyHarness {
 TEST(MoneyMachine, AShortTapReleasesNoNoteButTheWhirrAnswers) {
     Money m;
     m.tap("moneyBtn");
-    EXPECT_EQ(m.soundsStarted(), std::vector<std::string>{"whirr"});
+    EXPECT_EQ(m.soundsStarted(), std::vector<std::string>{"counter"});
     m.seconds(1.0f);
     EXPECT_EQ(m.notes(), 0);
     EXPECT_TRUE(m.pulses().empty());

@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 231;
-constexpr uint64_t kCatalogueNames = 0x649933ecb98886dull;
+constexpr size_t kCatalogueSize = 237;
+constexpr uint64_t kCatalogueNames = 0xe6e7b43cbf736301ull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();

@@ -283,7 +283,7 @@ void buildJuicer(World& w) {
     // [SECTION] sounds
     toy->fruitS = soundChild(w, game, "FruitIn", "splash/1", 0.7f);
     toy->juicerS = sound(w.create("Motor", game), Clips::get("juicer"), 0.8f, true);
-    toy->gFill = soundChild(w, game, "Pour", "splash/2", 0.8f);
+    toy->gFill = sound(w.create("Pour", game), Clips::get("pour"), 0.8f, true);
 
     // [SECTION] the fruit panel and the pour button
     Object* ui = canvas(w, "JuicerUi");

@@ -133,7 +133,7 @@ void buildPeaPods(World& w) {
         toy->emoji.emplace_back(face(w, group, i, toy->emojiMat[i], ink));
     for (int i = 0; i < 3; ++i)
         toy->peasS.emplace_back(soundChild(w, game, "Squeak" + std::to_string(i + 1),
-                                           ("pop/bubble/" + std::to_string(i + 1)).c_str()));
+                                           ("squeak/pod/" + std::to_string(i + 1)).c_str()));
     addToyBar(w);
 }
 

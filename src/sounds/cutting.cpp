@@ -3,6 +3,8 @@
 
 #include "platform/audio/synth.h"
 
+#include <algorithm>
+
 namespace fb::sounds {
 
 using namespace fb::synth;
@@ -201,6 +203,76 @@ ClipRef thud() {
             addNoise(x, rng, frames(at[i]), 0.015f, amp[i] * 0.3f, Band::Low, 500.0f);
         }
         return finish(name, std::move(x), {0.8f, 0.001f, 0.05f, true});
+    });
+}
+
+ClipRef pourLoop() {
+    return cached("pour", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        // Juice running into a glass: a soft rushing stream with small bubbles gulping up through it.
+        Biquad stream, body;
+        stream.bandpass(1800.0f, 0.7f);
+        body.lowpass(500.0f);
+        Buf x = noiseLayer(1.0f, [&](float t) {
+            const float swell = 0.8f + 0.2f * std::sin(2.0f * kPi * 3.0f * t);
+            return (stream(rng.bi()) * 0.22f + body(rng.bi()) * 0.3f) * swell;
+        });
+        Buf bubbles = silence(1.0f + kSeam);
+        for (int i = 0; i < 34; ++i) {
+            const float f0 = rng.range(500.0f, 1400.0f);
+            addChirp(bubbles, frames(rng.range(0.0f, 1.0f)), f0, f0 * 1.8f, 0.015f, 0.01f,
+                     rng.range(0.1f, 0.3f), 0.002f);
+        }
+        foldSeam(bubbles, frames(1.0f));
+        mix(x, bubbles, 1.0f);
+        return finishLoop(name, std::move(x), 0.6f);
+    });
+}
+
+ClipRef podSqueak(int variant) {
+    variant = std::clamp(variant, 1, kPodSqueakVariants);
+    return cached(variantName("squeak/pod", variant), [variant](const std::string& name) {
+        Rng rng(seedOf(name));
+        // A fresh pod pressed between fingers: a short rubbery squeak, its pitch rising as the skin
+        // stretches.
+        const float f0 = spread(variant, kPodSqueakVariants, 620.0f, 900.0f, rng);
+        const float len = rng.range(0.09f, 0.14f);
+        Buf x = silence(len + 0.12f);
+        addChirp(x, 0, f0, f0 * 1.35f, len, len * 0.6f, 1.0f, 0.004f);
+        addChirp(x, 0, f0 * 2.01f, f0 * 2.7f, len, len * 0.4f, 0.35f, 0.004f);
+        addNoise(x, rng, 0, len * 0.5f, 0.18f, Band::Pass, f0 * 3.0f, 1.5f);
+        return finish(name, std::move(x), {0.8f, 0.002f, 0.03f, true});
+    });
+}
+
+ClipRef ratchet() {
+    return cached("ratchet", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        // A nut run along a bolt by a ratchet: a quick run of metal clicks, each a pawl dropping into a
+        // tooth.
+        Buf x = silence(0.36f);
+        for (int i = 0; i < 6; ++i) {
+            const float at = 0.05f * static_cast<float>(i) + rng.range(-0.004f, 0.004f);
+            const float amp = i == 5 ? 0.7f : rng.range(0.75f, 1.0f);
+            addTick(x, rng, frames(at), amp, 5200.0f, Band::High, 0.0025f,
+                    {{2900.0f, 0.012f, 0.5f}, {4700.0f, 0.006f, 0.35f}, {1350.0f, 0.02f, 0.25f}});
+        }
+        return finish(name, std::move(x), {0.85f, 0.0005f, 0.02f, true});
+    });
+}
+
+ClipRef noteCounterLoop() {
+    return cached("counter", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        // A note counter: paper notes flicking past a roller at speed over a small motor's hum.
+        const int len = frames(1.0f);
+        Buf x(static_cast<size_t>(len + frames(kSeam)), 0.0f);
+        for (float t = 0.0f; t < 1.0f + kSeam; t += 1.0f / 32.0f)
+            addNoise(x, rng, frames(t + rng.range(-0.002f, 0.002f)), 0.006f, rng.range(0.5f, 0.8f),
+                     Band::Pass, 3200.0f, 1.2f);
+        foldSeam(x, len);
+        addHarmonics(x, 90, 12, [](int n) { return 0.12f / static_cast<float>(n); });
+        return finishLoop(name, std::move(x), 0.55f);
     });
 }
 

@@ -47,6 +47,10 @@ const Sound kLibrary[] = {
     single("creak", [](int) { return creakLoop(); }),
     single("motor", [](int) { return motorLoop(); }),
     single("thud", [](int) { return thud(); }),
+    single("pour", [](int) { return pourLoop(); }),
+    variants("squeak/pod", kPodSqueakVariants, podSqueak),
+    single("ratchet", [](int) { return ratchet(); }),
+    single("counter", [](int) { return noteCounterLoop(); }),
     // music
     notes("piano", 21, 108, 48, 84, pianoNote),
     notes("keyboard", 36, 96, 48, 84, keyboardNote),

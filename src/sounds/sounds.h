@@ -59,6 +59,11 @@ ClipRef juicerLoop();  // motor and pulp (loopable)
 ClipRef creakLoop();   // a metal pipe bending (loopable)
 ClipRef motorLoop();   // a workshop machine's geared motor (loopable)
 ClipRef thud();        // something soft and springy landing
+ClipRef pourLoop();    // juice running into a glass (loopable)
+constexpr int kPodSqueakVariants = 3;
+ClipRef podSqueak(int variant = 1); // a pea pod squeezed
+ClipRef ratchet();                  // a nut run along its bolt by a ratchet
+ClipRef noteCounterLoop();          // bank notes flicking through a counter (loopable)
 
 // [SECTION] music: tuned instruments at true pitch, equal temperament, A4 (MIDI 69) = 440 Hz
 float midiToHz(int midi);
