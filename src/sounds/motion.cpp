@@ -1,4 +1,5 @@
-// Motion: bowling pins, rolling balls, plastic ball ticks, a hollow wooden clack, and the fan.
+// Motion: bowling pins, rolling balls, plastic ball ticks, a hollow wooden clack, the fan, and the
+// tap-and-count and mechanism toys.
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
@@ -137,6 +138,117 @@ ClipRef fanRunDown() {
             x[i] = (air + blade) * speed * std::sqrt(speed) + hum * std::sin(kTwoPi * 100.0f * t);
         }
         return finish(name, std::move(x), {0.55f, 0.005f, 0.2f});
+    });
+}
+
+} // namespace fb::sounds
+
+// [SECTION] the tap-and-count and mechanism toys
+
+namespace fb::sounds {
+
+ClipRef carDrive() {
+    return cached("car/drive", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 1.1f;
+        Buf x = silence(dur);
+        Biquad body, tyres;
+        body.lowpass(700.0f, 1.2f);
+        tyres.bandpass(2200.0f, 0.7f);
+        float phase = 0.0f;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            // A tiny two-stroke revving up as the car pulls away, then fading into the distance.
+            const float rev =
+                38.0f + 55.0f * (1.0f - std::exp(-t / 0.35f)) + 4.0f * std::sin(kTwoPi * 7.0f * t);
+            phase += rev / kRate;
+            if (phase >= 1.0f) phase -= 1.0f;
+            const float pulse = std::exp(-phase * 9.0f) - 0.11f;
+            const float env = std::min(1.0f, t / 0.04f) * std::exp(-t / 0.55f);
+            x[i] = (body(pulse + 0.25f * rng.bi()) * 1.4f + tyres(rng.bi()) * 0.08f * (t / dur)) * env;
+        }
+        return finish(name, std::move(x), {0.7f, 0.002f, 0.15f, true});
+    });
+}
+
+ClipRef insectSquish(int variant) {
+    const int v = std::clamp(variant, 1, kSquishVariants);
+    return cached(variantName("squish", v), [v](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.3f);
+        const float k = spread(v, kSquishVariants, 0.85f, 1.15f, rng);
+        // The shell cracks, then the soft body gives with a wet little squelch.
+        for (int c = 0; c < 4; ++c)
+            addTick(x, rng, frames(rng.range(0.0f, 0.012f)), rng.range(0.4f, 0.8f), 4200.0f * k, Band::High,
+                    0.0015f, {{{2600 * k, 0.006f, 0.4f}}});
+        addChirp(x, frames(0.008f), 420.0f * k, 140.0f * k, 0.09f, 0.05f, 0.7f, 0.004f);
+        addNoise(x, rng, frames(0.01f), 0.05f, 0.5f, Band::Pass, 900.0f * k, 1.6f);
+        return finish(name, std::move(x), {0.85f, 0.0003f, 0.04f, true});
+    });
+}
+
+ClipRef biteCrunch(int variant) {
+    const int v = std::clamp(variant, 1, kCrunchVariants);
+    return cached(variantName("crunch", v), [v](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = spread(v, kCrunchVariants, 0.22f, 0.34f, rng);
+        Buf x = silence(dur + 0.05f);
+        // Teeth through a crisp bake: a dense burst of cracks thinning out, over a dull jaw thump.
+        Buf cracks = silence(dur);
+        addImpulses(cracks, rng, 0, frames(dur), 2600.0f,
+                    [dur](float t) { return std::exp(-3.5f * t / dur); });
+        filterBand(cracks, 2400.0f * rng.range(0.9f, 1.1f), 0.9f);
+        mix(x, cracks, 1.0f);
+        addNoise(x, rng, 0, 0.03f, 0.4f, Band::Low, 500.0f);
+        addChirp(x, 0, 160.0f, 90.0f, 0.04f, 0.03f, 0.35f, 0.002f);
+        return finish(name, std::move(x), {0.85f, 0.0005f, 0.03f, true});
+    });
+}
+
+ClipRef padlockClick() {
+    return cached("padlock/click", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.2f);
+        // The key's wards passing the last pin: a crisp steel tick with a short brassy ring.
+        addTick(x, rng, 0, 1.0f, 5000.0f, Band::High, 0.0008f,
+                {{{3100, 0.012f, 0.6f}}, {{5200, 0.008f, 0.4f}}, {{7400, 0.005f, 0.25f}}});
+        addTick(x, rng, frames(0.018f), 0.45f, 4000.0f, Band::High, 0.0006f, {{{2700, 0.01f, 0.4f}}});
+        return finish(name, std::move(x), {0.8f, 0.0001f, 0.03f});
+    });
+}
+
+ClipRef padlockClunk() {
+    return cached("padlock/clunk", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.45f);
+        // The bolt lets go (a click) and the heavy shackle slams against its stop in the brass body.
+        addTick(x, rng, 0, 0.6f, 4500.0f, Band::High, 0.0008f, {{{3300, 0.01f, 0.5f}}});
+        const int at = frames(0.025f);
+        addChirp(x, at, 150.0f, 70.0f, 0.05f, 0.06f, 1.0f, 0.001f);
+        addTick(x, rng, at, 0.9f, 2500.0f, Band::Low, 0.003f,
+                {{{620, 0.05f, 0.7f}}, {{1380, 0.04f, 0.5f}}, {{2240, 0.03f, 0.35f}}, {{3560, 0.02f, 0.2f}}});
+        return finish(name, std::move(x), {0.9f, 0.0001f, 0.06f, true});
+    });
+}
+
+ClipRef springBoing() {
+    return cached("jelly/boing", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 0.7f;
+        Buf x = silence(dur);
+        float phase = 0.0f;
+        // A jelly on a spring: a low twang whose pitch wobbles and settles as it rings down.
+        for (size_t i = 0; i < x.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float wobble = 0.35f * std::exp(-t / 0.18f) * std::sin(kTwoPi * 11.0f * t);
+            const float f = 210.0f * (1.0f + wobble) * (1.0f + 0.25f * std::exp(-t / 0.05f));
+            phase += kTwoPi * f / kRate;
+            if (phase > kTwoPi) phase -= kTwoPi;
+            const float env = std::min(1.0f, t / 0.004f) * std::exp(-t / 0.22f);
+            x[i] = (std::sin(phase) + 0.3f * std::sin(2.0f * phase) + 0.1f * std::sin(3.0f * phase)) * env;
+        }
+        addNoise(x, rng, 0, 0.004f, 0.3f, Band::Low, 1800.0f);
+        return finish(name, std::move(x), {0.8f, 0.0003f, 0.1f, true});
     });
 }
 

@@ -68,6 +68,12 @@ const Sound kLibrary[] = {
     single("clack/hollow", [](int) { return hollowClack(); }),
     single("fan/run", [](int) { return fanRunLoop(); }),
     single("fan/rundown", [](int) { return fanRunDown(); }),
+    single("car/drive", [](int) { return carDrive(); }),
+    variants("squish", kSquishVariants, insectSquish),
+    variants("crunch", kCrunchVariants, biteCrunch),
+    single("padlock/click", [](int) { return padlockClick(); }),
+    single("padlock/clunk", [](int) { return padlockClunk(); }),
+    single("jelly/boing", [](int) { return springBoing(); }),
     // nature
     variants("popcorn", kPopcornVariants, popcorn),
     variants("splash", kSplashVariants, splash),

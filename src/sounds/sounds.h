@@ -6,7 +6,7 @@
 // [SECTION] press: pops, clicks, clacks, slides
 // [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer, creak, motor, thud
 // [SECTION] music: piano, keyboard, xylophone, music box, bell, chime, wooden click
-// [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan
+// [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan, cars, bugs, bites, padlock, jelly boing
 // [SECTION] nature: popcorn, splash, voices
 // [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks
 // [SECTION] kit: spinner whirr, ring and roller hums
@@ -92,7 +92,7 @@ struct Tune {
 };
 const Tune& tuneScore(int n); // n in 1..kTunes (clamped)
 
-// [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan
+// [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan, cars, bugs, bites, padlock, jelly boing
 constexpr int kPinVariants = 4;
 ClipRef pinHit(int variant = 1); // bowling pins
 ClipRef laneRollLoop(); // a bowling ball rolling on maple (loopable; volume and pitch follow its speed)
@@ -102,6 +102,14 @@ ClipRef plasticTick(int variant = 1); // a hollow plastic ball dropping onto oth
 ClipRef hollowClack();                // a wooden stick landing in a box
 ClipRef fanRunLoop();                 // loopable; pitch follows speed
 ClipRef fanRunDown();                 // the fan coasting to a stop (not a loop)
+ClipRef carDrive();                   // a toy car pulling away with a little engine burr
+constexpr int kSquishVariants = 3;
+ClipRef insectSquish(int variant = 1); // a bug squashed flat
+constexpr int kCrunchVariants = 4;
+ClipRef biteCrunch(int variant = 1); // a bite into something crisp
+ClipRef padlockClick();              // a key seating in its lock
+ClipRef padlockClunk();              // a shackle springing open or slammed shut
+ClipRef springBoing();               // "jelly/boing": a jelly figure springing up
 
 // [SECTION] nature: popcorn, splash, voices
 constexpr int kPopcornVariants = 8;

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include "platform/core/log.h"
+#include "platform/window/tilt_keys.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -112,6 +113,34 @@ struct Window::Impl {
     };
     std::vector<Finger> fingers;
     bool mouseDown = false;
+    // Tilt: the device's accelerometer when it has one, else the arrow keys tip a phone lying flat.
+    SDL_Sensor* accelerometer = nullptr;
+    TiltKeys tiltKeys;
+
+    void openAccelerometer() {
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+        for (int i = 0; i < SDL_NumSensors() && !accelerometer; ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer = SDL_SensorOpen(i);
+    }
+    // True when the key is one of the arrows (its state is then recorded).
+    bool tiltKey(SDL_Keycode k, bool down) {
+        switch (k) {
+        case SDLK_LEFT:
+            tiltKeys.left = down;
+            return true;
+        case SDLK_RIGHT:
+            tiltKeys.right = down;
+            return true;
+        case SDLK_UP:
+            tiltKeys.up = down;
+            return true;
+        case SDLK_DOWN:
+            tiltKeys.down = down;
+            return true;
+        default:
+            return false;
+        }
+    }
 
     void refreshSize() {
         SDL_GL_GetDrawableSize(gl.window, &drawW, &drawH);
@@ -201,10 +230,19 @@ void Window::Impl::handle(const SDL_Event& e, bool& quit) {
         }
         break;
     }
+    case SDL_SENSORUPDATE:
+        if (accelerometer && e.sensor.which == SDL_SensorGetInstanceID(accelerometer))
+            in.setAcceleration(accelerometerReading(e.sensor.data));
+        break;
+    case SDL_KEYUP:
+        if (!accelerometer && tiltKey(e.key.keysym.sym, false)) in.setAcceleration(simulatedTilt(tiltKeys));
+        break;
     case SDL_KEYDOWN: {
         const SDL_Keycode k = e.key.keysym.sym;
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+        if (!accelerometer && tiltKey(k, true)) {
+            in.setAcceleration(simulatedTilt(tiltKeys));
+        } else if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
             fullscreen = !fullscreen;
             SDL_SetWindowFullscreen(gl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             refreshSize();
@@ -266,6 +304,9 @@ bool Window::open(World& world, const WindowOptions& options) {
     }
     m.fullscreen = options.fullscreen;
     m.refreshSize();
+    m.openAccelerometer();
+    // Until a reading comes, the phone lies flat.
+    if (!m.accelerometer) world.input().setAcceleration(simulatedTilt(m.tiltKeys));
     if (options.fixedFrameTime > 0.0f) world.setFixedFrameTime(options.fixedFrameTime);
     m.open = true;
     m.frames = 0;
@@ -298,6 +339,11 @@ void Window::close() {
         m.renderer.shutdown();
         destroyGlWindow(m.gl);
     }
+    if (m.accelerometer) {
+        SDL_SensorClose(m.accelerometer);
+        m.accelerometer = nullptr;
+    }
+    m.tiltKeys = {};
     m.open = false;
     m.fingers.clear();
     m.mouseDown = false;

@@ -9,7 +9,8 @@
 // Input: the mouse is the primary pointer (touch 0); fingers are touches, the first of them the primary
 // pointer when the mouse is up. Positions go to world.input() in drawable pixels with the origin at the
 // bottom-left, and the world's screen size is kept equal to the drawable size, so the camera, the UI and
-// pick rays all agree with what is shown. F11 and Alt+Enter toggle full screen; Escape and the Android back
+// pick rays all agree with what is shown. Tilt: the accelerometer, else the arrow keys (tilt_keys.h).
+// F11 and Alt+Enter toggle full screen; Escape and the Android back
 // key call WindowOptions::onBack. FB_GL=core in the environment skips GLES and asks for desktop GL 3.3 core.
 #pragma once
 #include "platform/core/world.h"
