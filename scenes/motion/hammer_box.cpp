@@ -48,12 +48,13 @@ void buildHammerBox(World& w) {
 
     // The table and a shallow tray in front of the box where the balls land.
     const MaterialRef table = wood("Table", {0.93f, 0.86f, 0.74f, 1.0f});
-    solid(w, "Table", nullptr, shapes::box({14.0f, 0.4f, 16.0f}), table, {-0.8f, -0.2f, 1.0f}, {14.0f, 0.4f, 16.0f});
+    solid(w, "Table", nullptr, shapes::box({14.0f, 0.4f, 16.0f}), table, {-0.8f, -0.2f, 1.0f},
+          {14.0f, 0.4f, 16.0f});
     const MaterialRef trayWood = wood("Tray", {0.78f, 0.55f, 0.33f, 1.0f});
     Object* tray = w.create("Tray");
     tray->setPosition({-0.8f, 0.0f, -1.2f});
-    solid(w, "TrayFront", tray, shapes::roundedBox({3.6f, 0.5f, 0.16f}, 0.06f), trayWood, {0.0f, 0.25f, -1.6f},
-          {3.6f, 0.5f, 0.16f});
+    solid(w, "TrayFront", tray, shapes::roundedBox({3.6f, 0.5f, 0.16f}, 0.06f), trayWood,
+          {0.0f, 0.25f, -1.6f}, {3.6f, 0.5f, 0.16f});
     solid(w, "TrayLeft", tray, shapes::roundedBox({0.16f, 0.5f, 3.4f}, 0.06f), trayWood, {-1.8f, 0.25f, 0.0f},
           {0.16f, 0.5f, 3.4f});
     solid(w, "TrayRight", tray, shapes::roundedBox({0.16f, 0.5f, 3.4f}, 0.06f), trayWood, {1.8f, 0.25f, 0.0f},
@@ -65,13 +66,14 @@ void buildHammerBox(World& w) {
     Object* box = w.create("Box");
     solid(w, "Body", box, shapes::roundedBox({3.3f, 2.0f, 2.9f}, 0.12f), pine, {-0.8f, 1.0f, 2.75f},
           {3.3f, 2.0f, 2.9f});
-    part(w, "LidPlate", box, shapes::roundedBox({3.4f, 0.2f, 3.0f}, 0.08f), lid, {-0.8f, kBoxTop - 0.1f, 2.75f});
+    part(w, "LidPlate", box, shapes::roundedBox({3.4f, 0.2f, 3.0f}, 0.08f), lid,
+         {-0.8f, kBoxTop - 0.1f, 2.75f});
     part(w, "Slot", box, shapes::roundedBox({0.8f, 0.55f, 0.05f}, 0.1f),
          makeMaterial("Slot", palette::charcoal, 0.2f), {-0.98f, 1.28f, 1.29f});
 
     // The buttons, red, blue, yellow and green, each under the mallet's head when it stands over it.
     auto* toy = w.create("HammerBox")->add<Boxmanager>();
-    const Color colours[] = {palette::red,   palette::blue,   palette::yellow, palette::green,
+    const Color colours[] = {palette::red,    palette::blue,   palette::yellow, palette::green,
                              palette::orange, palette::purple, palette::rose,   palette::teal};
     const char* colourNames[] = {"Red", "Blue", "Yellow", "Green", "Orange", "Purple", "Pink", "Teal"};
     for (int i = 0; i < 8; ++i)
@@ -103,8 +105,8 @@ void buildHammerBox(World& w) {
     const MaterialRef beech = wood("Beech", {0.98f, 0.84f, 0.6f, 1.0f});
     part(w, "Handle", hammer, shapes::capsule(0.09f, 2.0f, 16, 6), beech, {-0.25f, -kHeadDrop, 0.0f},
          {0.0f, 0.0f, 90.0f});
-    Object* head = part(w, "Head", hammer, shapes::cylinder(0.3f, 0.62f, 32), beech, {-kReach, -kHeadDrop, 0.0f},
-                        {90.0f, 0.0f, 0.0f});
+    Object* head = part(w, "Head", hammer, shapes::cylinder(0.3f, 0.62f, 32), beech,
+                        {-kReach, -kHeadDrop, 0.0f}, {90.0f, 0.0f, 0.0f});
     const MaterialRef rubber = plastic("Mallet Rubber", palette::red);
     part(w, "FaceFront", head, shapes::cylinder(0.31f, 0.12f, 32), rubber, {0.0f, 0.34f, 0.0f});
     part(w, "FaceBack", head, shapes::cylinder(0.31f, 0.12f, 32), rubber, {0.0f, -0.34f, 0.0f});

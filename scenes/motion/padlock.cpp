@@ -63,8 +63,8 @@ void buildPadlock(World& w) {
 
     Object* lock = w.create("Lock");
     part(w, "Body", lock, shapes::roundedBox({2.8f, 2.0f, 1.0f}, 0.3f, 6), brass, {0.0f, 0.0f, 0.0f});
-    part(w, "Plate", lock, shapes::roundedBox({1.6f, 0.9f, 0.06f}, 0.12f), makeMaterial("Plate", {0.78f, 0.55f, 0.22f, 1.0f}, 0.6f),
-         {0.0f, 0.1f, -0.5f});
+    part(w, "Plate", lock, shapes::roundedBox({1.6f, 0.9f, 0.06f}, 0.12f),
+         makeMaterial("Plate", {0.78f, 0.55f, 0.22f, 1.0f}, 0.6f), {0.0f, 0.1f, -0.5f});
     part(w, "Keyhole", lock, shapes::disc(0.14f, 24), dark, {0.0f, -1.005f, 0.0f}, {180.0f, 0.0f, 0.0f});
     part(w, "ShackleHole", lock, shapes::disc(0.2f, 24), dark, {0.7f, 1.005f, 0.0f});
 
@@ -73,7 +73,8 @@ void buildPadlock(World& w) {
     pivot->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
     Object* shackle = part(w, "Shackle", pivot, shackleMesh(), chrome, Vec3(0.0f));
 
-    // The key: its rail frame, the key object the handle and the dial drive, and the model in the lock's axes.
+    // The key: its rail frame, the key object the handle and the dial drive, and the model in the lock's
+    // axes.
     Object* rail = w.create("KeyRail");
     rail->setPosition(kRailAt);
     rail->setLocalEulerAngles({-90.0f, 0.0f, 0.0f});
@@ -105,7 +106,8 @@ void buildPadlock(World& w) {
     // The button shown while the lock is open.
     Object* canvas = w.create("LockCanvas");
     canvas->add<Canvas>()->sortingOrder = 4;
-    Object* button = shellui::element(w, "buttonlock", canvas, {0.5f, 0.0f}, {0.0f, 230.0f}, {420.0f, 150.0f});
+    Object* button =
+        shellui::element(w, "buttonlock", canvas, {0.5f, 0.0f}, {0.0f, 230.0f}, {420.0f, 150.0f});
     shellui::image(button, palette::ink, "rounded", true);
     shellui::label(w, button, "Label", "Lock it", 60.0f, palette::paper);
 

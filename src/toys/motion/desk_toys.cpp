@@ -2,12 +2,14 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
+#include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
 #include "platform/tween/tween.h"
 #include "shell/feedback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,7 +27,10 @@ void fanScript::spin(float secondsPerTurn) {
     // The new spin takes over from where the blades are. The old spins are dropped rather than left running
     // underneath: they would write first and lose every frame anyway, and pile up press after press.
     tw.killTweensOf(wings);
+    // A whole turn from wherever the blades stand: to -360 from the angle a run-down left them at would
+    // turn them further than a turn, and faster than full speed.
     tw.rotateLocal(wings, {0.0f, 0.0f, -360.0f}, secondsPerTurn, RotateMode::FullTurn)
+        .relative()
         .ease(Ease::Linear)
         .loops(-1, LoopType::Incremental);
     turnTime_ = secondsPerTurn;
@@ -143,6 +148,80 @@ void hitCol1::onTriggerExit(Object& other) {
 Seq hitCol1::playS() {
     co_await waitSeconds(0.3f);
     if (AudioSource* s = popUp2.get(); s && !s->isPlaying()) s->play();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CubeKnock
+
+void CubeKnock::onCollisionEnter(const Collision& c) {
+    const float speed = std::fabs(glm::dot(c.relativeVelocity, c.normal));
+    AudioSource* s = knock.get();
+    if (!s || speed < 0.6f) return;
+    s->playOneShot(s->clip(), std::min(1.0f, speed / 6.0f));
+}
+
+void CubeKnock::onPointerDown() {
+    auto* body = object()->get<Rigidbody>();
+    Camera* cam = world().mainCamera();
+    if (!body || !cam) return;
+    const Vec3 finger = cam->screenToWorld(Vec3(world().input().pointerPosition(), 10.0f));
+    Vec3 away = object()->position() - finger;
+    away.z = 0.0f;
+    if (glm::dot(away, away) < 1e-6f) away = {0.0f, 1.0f, 0.0f};
+    body->addForce(glm::normalize(away) * nudge, ForceMode::VelocityChange);
+    if (AudioSource* s = knock.get()) s->playOneShot(s->clip(), 0.5f);
+    feedback(world()).soft();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// BladeBlur
+
+void BladeBlur::update() {
+    Object* b = blades.get();
+    auto* r = object()->get<Renderer>();
+    const float dt = world().time().deltaTime;
+    if (!b || !r || dt <= 0.0f) return;
+    const float a = b->localEulerAngles().z;
+    if (haveAngle_) {
+        float d = std::fabs(a - lastAngle_);
+        if (d > 180.0f) d = 360.0f - d;
+        speed_ += (d / dt - speed_) * std::min(1.0f, dt * 8.0f);
+    }
+    lastAngle_ = a;
+    haveAngle_ = true;
+    Material& m = r->ownMaterial();
+    m.color.w = maxAlpha * std::clamp((speed_ - 200.0f) / (fullAt - 200.0f), 0.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// JellyFeeder
+
+void JellyFeeder::start() {
+    feed();
+}
+
+void JellyFeeder::feed() {
+    if (!figure) return;
+    Object* parent = rail.get();
+    Object* o = world().instantiate(figure, Vec3(0.0f), identityQuat(), parent, "Jelly");
+    o->setLocalPosition(startAt);
+    current_ = o;
+    ++made_;
+}
+
+void JellyFeeder::update() {
+    Object* o = current_.get();
+    if (!o) {
+        if (!isInvoking("feed")) invoke("feed", nextAfter, [this] { feed(); });
+        return;
+    }
+    auto* body = o->get<Rigidbody>();
+    if (body && !body->isKinematic) {
+        o->name = "JellyDropped";
+        world().destroy(o, 4.0f);
+        current_ = Ref<Object>();
+        invoke("feed", nextAfter, [this] { feed(); });
+    }
 }
 
 } // namespace fb

@@ -4,6 +4,7 @@
 // [SECTION] tilt: a cube pushed about by tilting the phone
 // [SECTION] testTorque: a top spun faster by every tap, its whirr following the spin
 // [SECTION] hitCol1: gift boxes that make the jelly figures passing through them pop up
+// [SECTION] the scenes' own pieces: the cube's knocks, the blades' blur, the line of jelly figures
 #pragma once
 #include "platform/core/behaviour.h"
 #include "platform/core/world.h"
@@ -85,6 +86,57 @@ class hitCol1 : public Behaviour {
     void onTriggerEnter(Object& other) override;
     void onTriggerExit(Object& other) override;
     Seq playS();
+};
+
+// [SECTION] the scenes' own pieces
+
+// The wooden cube knocks on the tray's walls as hard as it hits them, and a finger on it gives it a nudge
+// away from the finger.
+class CubeKnock : public Behaviour {
+  public:
+    Ref<AudioSource> knock;
+    float nudge = 1.5f; // speed of a nudge, units per second
+
+  protected:
+    void onCollisionEnter(const Collision& c) override;
+    void onPointerDown() override;
+};
+
+// A see-through disc over the blades that shows as they spin fast, as spinning blades blur.
+class BladeBlur : public Behaviour {
+  public:
+    Ref<Object> blades;
+    float fullAt = 1200.0f; // degrees per second at which the blur is fullest
+    float maxAlpha = 0.55f;
+    float spinSpeed() const { return speed_; } // degrees per second, smoothed
+
+  protected:
+    void update() override;
+
+  private:
+    float lastAngle_ = 0.0f;
+    bool haveAngle_ = false;
+    float speed_ = 0.0f;
+};
+
+// Keeps one jelly figure "Jelly" waiting at the start of the rail: once the figure on the rail has dropped
+// through the second box, it is renamed (its handle lets go of the finger) and a new one comes.
+class JellyFeeder : public Behaviour {
+  public:
+    Prefab figure;
+    Ref<Object> rail;   // the figures' parent
+    Vec3 startAt{0.0f}; // local position of a new figure
+    float nextAfter = 0.8f;
+    int figuresMade() const { return made_; }
+
+  protected:
+    void start() override;
+    void update() override;
+
+  private:
+    void feed();
+    Ref<Object> current_;
+    int made_ = 0;
 };
 
 } // namespace fb
