@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 237;
-constexpr uint64_t kCatalogueNames = 0xe6e7b43cbf736301ull;
+constexpr size_t kCatalogueSize = 248;
+constexpr uint64_t kCatalogueNames = 0x317002a703b843adull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();
