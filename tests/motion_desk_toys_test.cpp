@@ -198,7 +198,7 @@ TEST(PopUpBoxes, AFigureThroughBothBoxesPopsUpSoundsAndDrops) {
         for (int i = 1; i <= 10; ++i, ++frame)
             h.moveTo(start + (to - start) * (static_cast<float>(i) / 10.0f));
     };
-    slideTo(-1.6f);
+    slideTo(-1.3f);
     EXPECT_TRUE(anim->getBool("playIt"));
     EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"boing"});
     EXPECT_EQ(h.pulses().size(), 1u);
@@ -210,7 +210,7 @@ TEST(PopUpBoxes, AFigureThroughBothBoxesPopsUpSoundsAndDrops) {
     h.seconds(0.35f);
     EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"pop/bubble/3"});
     h.clearRecords();
-    slideTo(1.6f);
+    slideTo(1.5f);
     EXPECT_EQ(h.pulses().size(), 1u);
     EXPECT_FALSE(body->isKinematic);
     EXPECT_TRUE(body->useGravity);

@@ -82,8 +82,8 @@ void buildPadlock(World& w) {
     Object* key = w.create("key", rail);
     key->setLocalPosition({0.0f, 8.93f, kKeyStart});
     auto* grip = key->add<BoxCollider>();
-    grip->size = {1.9f, 0.5f, 2.0f};
-    grip->center = {0.0f, 0.0f, -1.05f};
+    grip->size = {1.9f, 0.5f, 2.4f};
+    grip->center = {0.0f, 0.0f, -0.9f};
     key->add<drag_key>();
     auto* dial = key->add<SelectableDial>();
     dial->axis = {0.0f, 0.0f, 1.0f};

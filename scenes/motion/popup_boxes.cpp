@@ -21,8 +21,8 @@ using namespace mech;
 namespace {
 
 // The figures ride a drag_ball2 rail (local x -2.18..2.2, y -2.02, z -0.65) under this frame.
-constexpr float kRailScale = 1.5f;
-constexpr Vec3 kRailAt{0.0f, 1.73f, 0.975f};
+constexpr float kRailScale = 1.2f;
+constexpr Vec3 kRailAt{0.0f, -1.3f + 2.02f * kRailScale, 0.65f * kRailScale};
 
 // A gummy figure: a round body and head, standing on y 0. Blend shape 0 squashes it low and wide.
 MeshRef jellyMesh() {
@@ -81,22 +81,22 @@ Object* giftBox(World& w, const char* name, Vec3 at, Color paper, Color ribbon, 
 } // namespace
 
 void buildPopUpBoxes(World& w) {
-    stage(w, {.camera = {0.0f, 1.2f, -11.0f},
+    stage(w, {.camera = {0.0f, 1.4f, -14.0f},
               .cameraEuler = {6.0f, 0.0f, 0.0f},
               .fov = 46.0f,
               .background = palette::peachWash});
     w.system<Physics>().killFloorY = -8.0f; // a figure that dropped is gone below the screen
 
     // The shelf the figures walk along, ending under the second box, where they drop through.
-    part(w, "Shelf", nullptr, shapes::roundedBox({5.6f, 0.3f, 1.6f}, 0.1f),
-         wood("Shelf", {0.93f, 0.78f, 0.58f, 1.0f}), {-1.4f, -1.45f, 0.0f});
+    part(w, "Shelf", nullptr, shapes::roundedBox({5.0f, 0.3f, 1.6f}, 0.1f),
+         wood("Shelf", {0.82f, 0.6f, 0.4f, 1.0f}), {-1.2f, -1.45f, 0.0f});
     part(w, "Chute", nullptr, shapes::torus(0.75f, 0.09f, 32, 8), plastic("Chute", palette::ink),
-         {1.6f, -1.32f, 0.0f});
+         {1.5f, -1.32f, 0.0f});
 
     hitCol1* first = nullptr;
     hitCol1* second = nullptr;
-    Object* box1 = giftBox(w, "box1", {-1.6f, -0.5f, 0.0f}, palette::sky, palette::rose, first);
-    Object* box2 = giftBox(w, "box2", {1.6f, -0.5f, 0.0f}, palette::mint, palette::lemon, second);
+    Object* box1 = giftBox(w, "box1", {-1.3f, -0.5f, 0.0f}, palette::sky, palette::rose, first);
+    Object* box2 = giftBox(w, "box2", {1.5f, -0.5f, 0.0f}, palette::mint, palette::lemon, second);
     AudioSource* boing = sound(box1, sounds::springBoing(), 0.9f);
     AudioSource* bloop = soundChild(w, box1, "Bloop", "pop/bubble/3", 0.8f);
     for (hitCol1* h : {first, second}) {
@@ -122,7 +122,7 @@ void buildPopUpBoxes(World& w) {
     auto made = std::make_shared<int>(0);
     feeder->figure = [mesh, controller, looks, made](Object& root) {
         auto* col = root.add<SphereCollider>();
-        col->radius = 0.28f;
+        col->radius = 0.32f;
         col->center = {0.0f, 0.3f, 0.0f};
         auto* rb = root.add<Rigidbody>();
         rb->isKinematic = true;
