@@ -200,7 +200,7 @@ TEST(PopUpBoxes, AFigureThroughBothBoxesPopsUpSoundsAndDrops) {
     };
     slideTo(-1.3f);
     EXPECT_TRUE(anim->getBool("playIt"));
-    EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"boing"});
+    EXPECT_EQ(h.soundsStarted(), std::vector<std::string>{"jelly/boing"});
     EXPECT_EQ(h.pulses().size(), 1u);
     h.clearRecords();
     slideTo(0.0f); // out of box1: the bloop comes 0.3 s later
