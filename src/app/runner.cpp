@@ -178,7 +178,10 @@ struct ScriptContext {
         }
         Camera* cam = w.mainCamera();
         if (!cam) return fail("no camera to see " + quoted(name));
-        const Vec3 s = cam->worldToScreen(o->position());
+        // Where a finger would land: the middle of its collider, as the test harness aims.
+        Vec3 at = o->position();
+        if (auto* c = o->get<Collider>()) at = o->transformPoint(c->center);
+        const Vec3 s = cam->worldToScreen(at);
         out = Vec2(s.x, s.y);
         return true;
     }
