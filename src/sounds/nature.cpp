@@ -1,4 +1,4 @@
-// Nature: popcorn, splashes and the creatures' voices.
+// Nature: popcorn, splashes, the creatures' voices, petals, leaves, plush and water.
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
@@ -129,6 +129,110 @@ ClipRef laugh() {
         };
         voice(x, rng, pitch, vowel, level, breath, 1.3f);
         return finish(name, std::move(x), {0.85f, 0.005f, 0.05f});
+    });
+}
+
+ClipRef petalPluck() {
+    return cached("leaf/pluck", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.22f);
+        // The stem's fibres give: a dry tick, a short tear of papery noise, and the petal's light flutter.
+        addTick(x, rng, 0, 0.8f, 3200.0f, Band::High, 0.0012f,
+                {{{1900, 0.006f, 0.5f}}, {{3100, 0.004f, 0.3f}}});
+        Biquad tear;
+        tear.bandpass(2600.0f, 1.4f);
+        const int n = frames(0.05f);
+        for (int i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / n;
+            x[frames(0.003f) + i] += tear(rng.bi()) * std::min(1.0f, u / 0.1f) * (1.0f - u) * 1.6f;
+        }
+        addNoise(x, rng, frames(0.05f), 0.05f, 0.18f, Band::Pass, 1200.0f, 0.7f);
+        return finish(name, std::move(x), {0.8f, 0.0003f, 0.04f, true});
+    });
+}
+
+ClipRef leafRustle() {
+    return cached("leaf/rustle", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float len = 0.6f;
+        Buf x = silence(len);
+        // Leaves brushing each other: many crisp grains, denser at first, through a bright band.
+        addImpulses(x, rng, 0, frames(len), 900.0f,
+                    [](float t) { return std::exp(-t / 0.22f) * std::min(1.0f, t / 0.03f); });
+        filterBand(x, 3400.0f, 0.8f);
+        Biquad body;
+        body.bandpass(900.0f, 0.6f);
+        for (size_t i = 0; i < x.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            x[i] += body(rng.bi()) * 0.25f * std::exp(-t / 0.15f) * std::min(1.0f, t / 0.02f);
+        }
+        // A stem or two knocking on the soil.
+        addMode(x, frames(rng.range(0.15f, 0.3f)), 240.0f, 0.02f, 0.4f);
+        return finish(name, std::move(x), {0.75f, 0.002f, 0.08f, true});
+    });
+}
+
+ClipRef plushSquish() {
+    return cached("plush/squish", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.45f);
+        // Stuffing pressed flat: a muffled puff of air out of the fabric, its soft thump and a brush of
+        // cloth.
+        Biquad puff, cloth;
+        puff.lowpass(650.0f, 0.9f);
+        cloth.bandpass(2400.0f, 0.9f);
+        for (size_t i = 0; i < x.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float env = std::min(1.0f, t / 0.03f) * std::exp(-t / 0.11f);
+            x[i] += puff(rng.bi()) * env * 1.4f + cloth(rng.bi()) * env * 0.12f;
+            x[i] +=
+                std::sin(kTwoPi * (95.0f + 60.0f * std::exp(-t / 0.04f)) * t) * std::exp(-t / 0.06f) * 0.35f;
+        }
+        return finish(name, std::move(x), {0.8f, 0.004f, 0.05f, true});
+    });
+}
+
+ClipRef fishFlick() {
+    return cached("fish/flick", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.3f);
+        // A tail whips round: a swish of water rising in pitch, then the bubbles it leaves.
+        Biquad swish;
+        const int n = frames(0.09f);
+        for (int i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / n;
+            if (i % 16 == 0) swish.bandpass(500.0f + 1800.0f * u, 2.5f);
+            x[i] += swish(rng.bi()) * std::sin(kPi * u) * 1.5f;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const float f0 = rng.range(700.0f, 1300.0f);
+            addChirp(x, frames(0.05f + 0.04f * k + rng.range(0.0f, 0.02f)), f0, f0 * 1.8f, 0.03f, 0.018f,
+                     0.45f - 0.08f * k, 0.002f);
+        }
+        return finish(name, std::move(x), {0.8f, 0.002f, 0.04f, true});
+    });
+}
+
+ClipRef bubbleLoop() {
+    return cached("bubbles", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float len = 4.0f;
+        Biquad murmur;
+        murmur.lowpass(500.0f);
+        OnePole slow;
+        slow.cutoff(2.0f);
+        // The pump's soft water murmur under a steady stream of small bubbles reaching the surface.
+        Buf x =
+            noiseLayer(len, [&](float) { return murmur(rng.bi()) * (0.25f + std::fabs(slow.lp(rng.bi()))); });
+        Buf pops = silence(len + kSeam);
+        for (int i = 0; i < 70; ++i) {
+            const float f0 = rng.range(500.0f, 1400.0f);
+            addChirp(pops, frames(rng.range(0.0f, len)), f0, f0 * rng.range(1.4f, 2.0f), 0.03f,
+                     rng.range(0.01f, 0.025f), rng.range(0.1f, 0.35f), 0.002f);
+        }
+        foldSeam(pops, frames(len));
+        mix(x, pops, 1.0f);
+        return finishLoop(name, std::move(x), 0.5f);
     });
 }
 

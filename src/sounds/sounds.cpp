@@ -79,6 +79,11 @@ const Sound kLibrary[] = {
     variants("splash", kSplashVariants, splash),
     single("cry", [](int) { return cry(); }),
     single("laugh", [](int) { return laugh(); }),
+    single("leaf/pluck", [](int) { return petalPluck(); }),
+    single("leaf/rustle", [](int) { return leafRustle(); }),
+    single("plush/squish", [](int) { return plushSquish(); }),
+    single("fish/flick", [](int) { return fishFlick(); }),
+    single("bubbles", [](int) { return bubbleLoop(); }),
     // impact
     variants("pump", kPumpVariants, pump),
     variants("balloon", kBalloonVariants, balloonBurst),

@@ -7,7 +7,7 @@
 // [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer, creak, motor, thud
 // [SECTION] music: piano, keyboard, xylophone, music box, bell, chime, wooden click
 // [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan, cars, bugs, bites, padlock, jelly boing
-// [SECTION] nature: popcorn, splash, voices
+// [SECTION] nature: popcorn, splash, voices, petals and leaves, plush, water
 // [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks
 // [SECTION] kit: spinner whirr, ring and roller hums
 // [SECTION] the library by text name (scene data): "pop/soft/3", "piano/A4", "xylophone/72", "click"
@@ -111,13 +111,18 @@ ClipRef padlockClick();              // a key seating in its lock
 ClipRef padlockClunk();              // a shackle springing open or slammed shut
 ClipRef springBoing();               // "jelly/boing": a jelly figure springing up
 
-// [SECTION] nature: popcorn, splash, voices
+// [SECTION] nature: popcorn, splash, voices, petals and leaves, plush, water
 constexpr int kPopcornVariants = 8;
 ClipRef popcorn(int variant = 1);
 constexpr int kSplashVariants = 2;
 ClipRef splash(int variant = 1);
-ClipRef cry();   // a cartoon "waaah"
-ClipRef laugh(); // a cartoon "ha-ha-ha"
+ClipRef cry();         // a cartoon "waaah"
+ClipRef laugh();       // a cartoon "ha-ha-ha"
+ClipRef petalPluck();  // "leaf/pluck": a petal snapped off its head
+ClipRef leafRustle();  // "leaf/rustle": leaves and stems tumbling
+ClipRef plushSquish(); // "plush/squish": a stuffed toy squeezed, fabric and a puff of air
+ClipRef fishFlick();   // "fish/flick": a tail whipping round in the water
+ClipRef bubbleLoop();  // "bubbles": an aquarium's air stone (loopable)
 
 // [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks
 constexpr int kPumpVariants = 2;
