@@ -33,8 +33,7 @@ std::string pandaFace(const char* name, Mood mood) {
             p.restore();
         }
         p.fill(Path().ellipse({128, 146}, {16, 11}), Color(0.12f, 0.12f, 0.14f, 1));
-        paintFace(p, 256, mood, mood == Mood::Calm || mood == Mood::Dizzy ? Color(1.0f) : Color(1.0f),
-                  {1.0f, 0.55f, 0.65f, 1});
+        paintFace(p, 256, mood, Color(1.0f), {1.0f, 0.55f, 0.65f, 1});
     });
 }
 
@@ -100,7 +99,7 @@ ControllerRef pandaController(const char* param) {
 
 // One panda on the tray: its animated model with the hook, the flattened one that replaces it, and its
 // trigger where the press plate meets its head.
-Object* panda(World& w, Object* tray, int n, float x, const char* param, pandaScript& toy, Object* handle,
+Object* panda(World& w, Object* tray, int n, float x, const char* param, Object* handle,
               const PandaLooks& looks) {
     const std::string id = std::to_string(n);
     Object* model = pandaModel(w, "Panda" + id, tray, {x, 0.0f, 0.0f}, "nature/panda_calm", looks);
@@ -125,7 +124,6 @@ Object* panda(World& w, Object* tray, int n, float x, const char* param, pandaSc
     auto* hit = trigger->add<hitPanda>();
     hit->panda = model;
     hit->cryS = sound(trigger, Clips::get("cry"), 0.9f);
-    (void)toy;
     return model;
 }
 
@@ -173,8 +171,8 @@ void buildPandaPress(World& w) {
     toy->moveObj = tray;
     toy->laughS = soundChild(w, ctl, "Laugh", "laugh", 0.9f);
     const PandaLooks looks;
-    toy->panda = panda(w, tray, 1, -12.9f, "pressIt", *toy, handle, looks);
-    toy->panda2 = panda(w, tray, 2, 0.0f, "play2", *toy, handle, looks);
+    toy->panda = panda(w, tray, 1, -12.9f, "pressIt", handle, looks);
+    toy->panda2 = panda(w, tray, 2, 0.0f, "play2", handle, looks);
 
     // The press button: down brings the press down, up lets it go.
     Object* canvas = w.create("PressCanvas");

@@ -106,7 +106,7 @@ void fern(Builder& b) {
             }
         }
         mesh->markModified();
-        b.add(mesh, look, {0, 0.05f, 0}, {0, a, 0}, Vec3(1.0f), {0.4f, 0.9f, 0.85f}, {0, 0.5f, 0.45f});
+        b.add(mesh, look, {0, 0.05f, 0}, {0, a, 0}, Vec3(1.0f), {0.3f, 0.7f, 0.55f}, {0, 0.45f, 0.35f});
     }
 }
 
@@ -129,8 +129,8 @@ void cactus(Builder& b) {
 } // namespace
 
 void buildPlantBed(World& w) {
-    stage(w, {.camera = {0.0f, 10.5f, -8.6f},
-              .cameraEuler = {50.0f, 0.0f, 0.0f},
+    stage(w, {.camera = {0.0f, 12.0f, -7.6f},
+              .cameraEuler = {57.0f, 0.0f, 0.0f},
               .fov = 50.0f,
               .background = palette::mintWash,
               .rig = LightRig::LyingDown});
@@ -167,8 +167,8 @@ void buildPlantBed(World& w) {
             plant->tag = "plants";
             plant->setPosition(
                 {(static_cast<float>(col) - 1.0f) * 1.75f, kSoilY, (1.0f - static_cast<float>(row)) * 1.55f});
-            plant->setLocalEulerAngles({0.0f, 37.0f * static_cast<float>(i), 0.0f});
-            box(plant, {1.6f, 1.9f, 1.45f}, {0, 0.9f, 0});
+            // Its own box takes the pick: shallow enough that the row behind stays in reach of the finger.
+            box(plant, {1.6f, 1.75f, 1.3f}, {0, 0.85f, 0});
             sound(plant, Clips::get("leaf/rustle"), 0.8f);
             Builder b{w, plant};
             switch (kinds[i]) {
