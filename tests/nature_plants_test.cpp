@@ -144,6 +144,33 @@ TEST(Sunflower, TheTwentyNinthPluckGrowsASetAtOnceAndTheThirtiethCountsOne) {
     EXPECT_EQ(h.text("Total"), "30");
 }
 
+// Two fingers taking the last two petals in one frame grow the fresh set, and two more on it count 2.
+TEST(Sunflower, TwoFingersOnTheLastTwoPetalsGrowAFreshSet) {
+    ToyHarness h("Sunflower");
+    auto* toy = h.component<sunFlower>("Sunflower");
+    std::vector<Object*> petals = petalsBottomUp(h.w);
+    ASSERT_EQ(petals.size(), 29u);
+    for (int i = 0; i < 27; ++i)
+        h.tap(*petals[static_cast<size_t>(i)]);
+    h.seconds(2.5f); // the plucked ones are gone
+    h.w.input().setPointer(true, h.screenOf(*petals[27]));
+    h.w.input().setTouch(1, true, h.screenOf(*petals[28]));
+    h.w.step();
+    h.w.input().setTouch(1, false, h.screenOf(*petals[28]));
+    h.release();
+    EXPECT_EQ(toy->total, 29);
+    EXPECT_EQ(toy->count, 0);
+    EXPECT_EQ(countNamed(h.w, "PetalSet"), 2);
+    h.seconds(1.0f);
+    std::vector<Object*> fresh = petalsBottomUp(h.w);
+    ASSERT_EQ(fresh.size(), 29u);
+    h.w.input().setPointer(true, h.screenOf(*fresh[0]));
+    h.w.input().setTouch(1, true, h.screenOf(*fresh[1]));
+    h.w.step();
+    EXPECT_EQ(toy->count, 2);
+    EXPECT_EQ(h.text("Total"), "31");
+}
+
 TEST(SunflowerPot, QuickPlucksDoNotRestartItsSoundAndEachLeavesPollen) {
     ToyHarness h("SunflowerPot");
     std::vector<Object*> petals = petalsBottomUp(h.w);

@@ -110,8 +110,7 @@ void PetalPlucker::pluck(Object& petal, Vec3 point) {
         if (r.restartSound || !s->isPlaying()) s->play();
     if (r.softPulse) feedback(world()).soft();
     if (r.burst) pluckEffect(point);
-    // Tested after each pluck, not once a frame: two fingers taking the last petal and the next one in the
-    // same frame must not carry the count past the set and stop the flower growing back for good.
+    // Tested at each pluck, so the fresh set is there for the next finger of the same frame.
     if (count == r.setSize) {
         if (leaves) {
             Object* set = world().instantiate(leaves, growAt(), identityQuat());
