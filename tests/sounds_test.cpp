@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 248;
-constexpr uint64_t kCatalogueNames = 0x317002a703b843adull;
+constexpr size_t kCatalogueSize = 253;
+constexpr uint64_t kCatalogueNames = 0x408e18da3d001ea8ull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();
