@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/bench.h"
 #include "app/cards.h"
 #include "app/json.h"
 #include "app/readout.h"
@@ -79,7 +80,11 @@ const char* const kUsage =
     "       fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]\n"
     "                 [--input FILE] [--dump FILE] [--screenshot FILE]\n"
     "       fidgetbox --list-scenes                   index<TAB>name, one scene a line\n"
-    "       fidgetbox --bench SCENE [--frames N]      frame times of a scene at 540 x 960\n"
+    "       fidgetbox --bench all|comparison|SCENE [--frames N]\n"
+    "                 frame times at 540 x 960, one figure a line: floor/clear, floor/lit-quad, then\n"
+    "                 comparison/depth-only and comparison, then scene/NAME (all: the menus and every\n"
+    "                 listed toy); columns median p90 p99 (ms), p99/med, x_quad (median over the lit\n"
+    "                 quad's), x_depth (comparison over its depth-only pass), open_ms\n"
     "       fidgetbox --card-pictures DIR             draw the selection's card pictures\n"
     "\n"
     "Input scripts place the pointer in pixels of the 1080 x 1920 headless screen, origin bottom-left;\n"
@@ -493,7 +498,6 @@ int runHeadless(const RunOptions& o) {
 }
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point gProcessStart = Clock::now();
 
 std::string dataFolder() {
     char* p = SDL_GetPrefPath("fidgetbox", "fidgetbox");
@@ -533,20 +537,10 @@ int runWindowed(const RunOptions& o) {
 }
 
 int runBench(const RunOptions& o) {
+    const std::vector<BenchFigure> figures = benchFigures(o.bench);
+    if (figures.empty()) return usage("unknown scene " + quoted(o.bench));
     openPrefs(o.prefsGiven ? o.prefs : std::string());
-    World w;
-    w.random().seed(o.seed);
-    if (!w.loadSceneNow(o.bench)) return usage("unknown scene " + quoted(o.bench));
-    const double before = std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count();
-    const FrameStats st = benchWindow(w, o.frames > 0 ? o.frames : 300);
-    if (!st.ok) {
-        std::fprintf(stderr, "fidgetbox: no window or GL context for the benchmark\n");
-        return 1;
-    }
-    std::printf("scene %s: %d frames at 540x960: median %.2f ms, p90 %.2f ms, max %.2f ms; "
-                "first frame drawn %.1f ms after start\n",
-                o.bench.c_str(), st.frames, st.medianMs, st.p90Ms, st.maxMs, before + st.startupMs);
-    return 0;
+    return runBenchTable(figures, o.frames > 0 ? o.frames : 300, o.seed, stdout);
 }
 
 } // namespace
@@ -569,10 +563,7 @@ int runMain(int argc, char** argv) {
     if (!o.cardPictures.empty()) return makeCardPictures(o.cardPictures);
     if (SceneList::all().empty()) return usage("the build has no scenes");
     if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + quoted(o.scene));
-    if (!o.bench.empty()) {
-        if (SceneList::indexOf(o.bench) < 0) return usage("unknown scene " + quoted(o.bench));
-        return runBench(o);
-    }
+    if (!o.bench.empty()) return runBench(o);
     if (o.headless) return runHeadless(o);
     return runWindowed(o);
 }

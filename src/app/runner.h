@@ -4,7 +4,7 @@
 //   fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]
 //             [--input FILE] [--dump FILE] [--screenshot FILE]
 //   fidgetbox --list-scenes
-//   fidgetbox --bench SCENE [--frames N]
+//   fidgetbox --bench all|comparison|SCENE [--frames N]   frame-time table (app/bench.h)
 //   fidgetbox --card-pictures DIR   draws every listed toy's card picture into DIR (a build step)
 //
 // Headless runs start at the main menu (or --scene), run the input script if one is given, then

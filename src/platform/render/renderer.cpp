@@ -613,6 +613,7 @@ struct GlRenderer::Impl {
     void evictMeshes();
     void gather(World& w, Object& o);
     void collectLights(World& w);
+    const Camera* beginFrame(World& w);
     void shadowPass(World& w);
     void drawBackground(const Camera* cam, int width, int height);
     void setFrameUniforms(const MeshProgram& p, World& w);
@@ -1676,9 +1677,9 @@ const GlRenderer::FrameInfo& GlRenderer::lastFrame() const {
     return impl_->info;
 }
 
-void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
-    Impl& r = *impl_;
-    if (!r.ok || width <= 0 || height <= 0) return;
+// The frame's lists and camera: what both render() and renderDepthOnly() draw from. Null without a camera.
+const Camera* GlRenderer::Impl::beginFrame(World& w) {
+    Impl& r = *this;
     ++r.frame;
     r.info = FrameInfo{};
     r.opaque.clear();
@@ -1711,8 +1712,56 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
                 d.variant =
                     (d.morph ? 1 : 0) | (d.gpu->colors ? 2 : 0) | (r.texture(d.material->texture) ? 4 : 0);
             }
-        r.shadowPass(w);
     }
+    return cam;
+}
+
+void GlRenderer::renderDepthOnly(World& w, int width, int height, unsigned framebuffer) {
+    Impl& r = *impl_;
+    if (!r.ok || width <= 0 || height <= 0) return;
+    const Camera* cam = r.beginFrame(w);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        std::sort(r.opaque.begin(), r.opaque.end(),
+                  [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
+        for (int variant = 0; variant < 2; ++variant) {
+            const DepthProgram& p = r.depthProg[variant];
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
+            for (const MeshDraw& d : r.opaque) {
+                if (!d.visible || d.morph != (variant == 1)) continue;
+                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+                glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+                if (variant) glUniform4fv(p.morph, 1, glm::value_ptr(d.weights));
+                glBindVertexArray(d.gpu->vao);
+                glDrawElements(GL_TRIANGLES, d.gpu->indexCount, d.gpu->indexType, nullptr);
+                ++r.info.drawCalls;
+                r.info.triangles += static_cast<int>(d.gpu->indexCount / 3);
+            }
+        }
+        glFrontFace(GL_CCW);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glBindVertexArray(0);
+    if (r.frame % 120 == 0) r.evictMeshes();
+}
+
+void GlRenderer::render(World& w, int width, int height, unsigned framebuffer) {
+    Impl& r = *impl_;
+    if (!r.ok || width <= 0 || height <= 0) return;
+    const Camera* cam = r.beginFrame(w);
+    if (cam) r.shadowPass(w);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

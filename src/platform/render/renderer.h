@@ -48,6 +48,9 @@ class GlRenderer {
     // Draws into `framebuffer` (0: the window's), width x height pixels. The world's screen size should be
     // the same size, since the camera and the UI lay out for it.
     void render(World& world, int width, int height, unsigned framebuffer = 0);
+    // The opaque meshes render() would draw, seen by the main camera, into depth alone (no shadow map, no
+    // colour, no UI): what the scene's triangles cost with shading free. For the benchmark's floor.
+    void renderDepthOnly(World& world, int width, int height, unsigned framebuffer = 0);
     const FrameInfo& lastFrame() const;
 
   private:

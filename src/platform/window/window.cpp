@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -514,53 +515,86 @@ bool renderScreenshot(World& world, const std::string& pngPath, int width, int h
 // ---------------------------------------------------------------------------------------------------
 // benchWindow
 
-FrameStats benchWindow(World& world, int frames, int width, int height) {
+void frameTimeStats(std::vector<double>& times, FrameStats& out) {
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    // Nearest rank: the smallest time that at least that share of the frames do not exceed.
+    auto rank = [&](double share) {
+        const auto k = static_cast<size_t>(std::ceil(share * static_cast<double>(n)));
+        return times[std::clamp<size_t>(k, 1, n) - 1];
+    };
+    out.medianMs = times[n / 2];
+    out.p90Ms = rank(0.90);
+    out.p99Ms = rank(0.99);
+    out.maxMs = times.back();
+}
+
+FrameStats benchWindow(World& world, const BenchOptions& b) {
     FrameStats st;
     const auto t0 = Clock::now();
     WindowOptions o;
-    o.width = width;
-    o.height = height;
+    o.width = b.width;
+    o.height = b.height;
     o.vsync = false;
     o.resizable = false;
     o.title = "bench";
     Window w;
-    if (!w.open(world, o) || frames <= 0) return st;
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(frames));
+    if (!w.open(world, o) || b.frames <= 0) return st;
     const Vec2 size = w.drawableSize();
-    for (int i = 0; i < frames; ++i) {
-        const auto f0 = Clock::now();
+    auto drawOne = [&] {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        world.step(1.0f / 60.0f);
-        w.renderer().render(world, int(size.x), int(size.y), 0);
+        switch (b.draw) {
+        case BenchDraw::Scene:
+            world.step(1.0f / 60.0f);
+            w.renderer().render(world, int(size.x), int(size.y), 0);
+            break;
+        case BenchDraw::DepthOnly:
+            world.step(1.0f / 60.0f);
+            w.renderer().renderDepthOnly(world, int(size.x), int(size.y), 0);
+            break;
+        case BenchDraw::Clear:
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, int(size.x), int(size.y));
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
         SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    };
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(b.frames));
+    for (int i = 0; i < b.frames; ++i) {
+        const auto f0 = Clock::now();
+        drawOne();
         glFinish();
         if (i == 0) st.startupMs = msSince(t0);
         times.push_back(msSince(f0));
     }
-    glFinish();
-    const auto p0 = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        world.step(1.0f / 60.0f);
-        w.renderer().render(world, int(size.x), int(size.y), 0);
-        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    if (b.pipelined) {
+        glFinish();
+        const auto p0 = Clock::now();
+        for (int i = 0; i < b.frames; ++i)
+            drawOne();
+        glFinish();
+        st.pipelinedMs = msSince(p0) / b.frames;
     }
-    glFinish();
-    st.pipelinedMs = msSince(p0) / frames;
     w.close();
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    st.frames = frames;
-    st.medianMs = sorted[sorted.size() / 2];
-    st.p90Ms = sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-    st.maxMs = sorted.back();
+    st.frames = b.frames;
+    frameTimeStats(times, st);
     st.ok = true;
     return st;
+}
+
+FrameStats benchWindow(World& world, int frames, int width, int height) {
+    BenchOptions b;
+    b.frames = frames;
+    b.width = width;
+    b.height = height;
+    return benchWindow(world, b);
 }
 
 } // namespace fb

@@ -104,6 +104,7 @@ class OffscreenShots {
 struct FrameStats {
     double medianMs = 0.0; // of frames each timed from the step until the GPU has finished it
     double p90Ms = 0.0;
+    double p99Ms = 0.0;
     double maxMs = 0.0;
     double startupMs = 0.0; // opening the window and context through the first frame presented
     // Mean frame of a second run that never waits for the GPU, as the game loop runs: drawing one frame
@@ -112,8 +113,23 @@ struct FrameStats {
     int frames = 0;
     bool ok = false;
 };
+// What each timed frame draws.
+enum class BenchDraw {
+    Scene,     // the world, as the game draws it
+    DepthOnly, // the world's visible opaque meshes into depth alone, seen by the main camera
+    Clear,     // a clear of colour and depth, nothing else: the floor of every frame
+};
+struct BenchOptions {
+    int frames = 300;
+    int width = 540, height = 960;
+    BenchDraw draw = BenchDraw::Scene;
+    bool pipelined = true; // also run the frames that never wait for the GPU (pipelinedMs)
+};
 // Opens a width x height window (no vsync), then steps the world by 1/60 s and draws it `frames` times, each
-// frame timed from its step to the finished swap; then `frames` more without waiting.
+// frame timed from its step to the finished swap; then, if asked, `frames` more without waiting.
+FrameStats benchWindow(World& world, const BenchOptions& options);
 FrameStats benchWindow(World& world, int frames, int width = 540, int height = 960);
+// The median, p90, p99 and max of frame times (reordered in place); the rest of FrameStats untouched.
+void frameTimeStats(std::vector<double>& times, FrameStats& out);
 
 } // namespace fb
