@@ -51,20 +51,18 @@ std::vector<std::string> split(const std::string& s, char sep) {
 TEST(Bench, FiguresStartOnTheFloorAndAllHoldsEveryListedToy) {
     registerGame();
     const auto all = names(benchFigures("all"));
-    ASSERT_GE(all.size(), 4u);
-    EXPECT_EQ(
-        std::vector<std::string>(all.begin(), all.begin() + 4),
-        (std::vector<std::string>{"floor/clear", "floor/lit-quad", "comparison/depth-only", "comparison"}));
+    const std::vector<std::string> lead = {"floor/clear", "floor/lit-quad", "floor/material-quad",
+                                           "comparison/depth-only", "comparison"};
+    ASSERT_GE(all.size(), lead.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 5), lead);
     for (const ToyEntry* t : listedToys())
         EXPECT_EQ(std::count(all.begin(), all.end(), std::string("scene/") + t->scene), 1) << t->scene;
     EXPECT_EQ(std::count(all.begin(), all.end(), "scene/MainMenu"), 1);
 
     const std::string toy = listedToys().front()->scene;
-    EXPECT_EQ(names(benchFigures(toy)),
-              (std::vector<std::string>{"floor/clear", "floor/lit-quad", "scene/" + toy}));
-    EXPECT_EQ(
-        names(benchFigures("comparison")),
-        (std::vector<std::string>{"floor/clear", "floor/lit-quad", "comparison/depth-only", "comparison"}));
+    EXPECT_EQ(names(benchFigures(toy)), (std::vector<std::string>{"floor/clear", "floor/lit-quad",
+                                                                  "floor/material-quad", "scene/" + toy}));
+    EXPECT_EQ(names(benchFigures("comparison")), lead);
     EXPECT_TRUE(benchFigures("NoSuchScene").empty());
     EXPECT_TRUE(benchFigures("").empty());
 }
@@ -100,12 +98,13 @@ TEST(Bench, PrintsOneRowAFigureWithItsRatios) {
     const std::string out = runBinary("--bench comparison --frames 3", code);
     ASSERT_EQ(code, 0) << out;
     const auto lines = split(out, '\n');
-    ASSERT_EQ(lines.size(), 7u) << out;
+    ASSERT_EQ(lines.size(), 8u) << out;
     EXPECT_EQ(lines[0].rfind("bench: 3 frames a figure at 540x960", 0), 0u) << lines[0];
     EXPECT_EQ(split(lines[1], ' '), (std::vector<std::string>{"figure", "median", "p90", "p99", "p99/med",
                                                               "x_quad", "x_depth", "open_ms"}));
-    const char* rows[] = {"floor/clear", "floor/lit-quad", "comparison/depth-only", "comparison"};
-    for (int i = 0; i < 4; ++i) {
+    const char* rows[] = {"floor/clear", "floor/lit-quad", "floor/material-quad", "comparison/depth-only",
+                          "comparison"};
+    for (int i = 0; i < 5; ++i) {
         const auto cols = split(lines[2 + i], ' ');
         ASSERT_EQ(cols.size(), 8u) << lines[2 + i];
         EXPECT_EQ(cols[0], rows[i]);
@@ -118,9 +117,9 @@ TEST(Bench, PrintsOneRowAFigureWithItsRatios) {
         if (i == 1) {
             EXPECT_EQ(cols[5], "1.00");
         }
-        EXPECT_EQ(cols[6] == "-", i != 3) << lines[2 + i];
+        EXPECT_EQ(cols[6] == "-", i != 4) << lines[2 + i];
     }
-    EXPECT_EQ(lines[6].rfind("start: first frame presented ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[7].rfind("start: first frame presented ", 0), 0u) << lines[7];
 
     const std::string one = runBinary("--bench MainMenu --frames 2", code);
     EXPECT_EQ(code, 0);

@@ -23,7 +23,9 @@ BenchFigure scene(const std::string& name) {
 
 std::vector<BenchFigure> benchFigures(std::string_view what) {
     using K = BenchFigure::Kind;
-    std::vector<BenchFigure> out = {{"floor/clear", K::Clear, ""}, {"floor/lit-quad", K::LitQuad, ""}};
+    std::vector<BenchFigure> out = {{"floor/clear", K::Clear, ""},
+                                    {"floor/lit-quad", K::LitQuad, ""},
+                                    {"floor/material-quad", K::MaterialQuad, ""}};
     auto comparison = [&] {
         out.push_back({"comparison/depth-only", K::ComparisonDepth, ""});
         out.push_back({"comparison", K::Comparison, ""});
@@ -55,7 +57,8 @@ int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t 
         b.frames = frames;
         b.pipelined = false;
         if (f.kind == K::Clear) b.draw = BenchDraw::Clear;
-        if (f.kind == K::LitQuad) buildLitQuadScene(w);
+        if (f.kind == K::LitQuad) b.draw = BenchDraw::LitQuad;
+        if (f.kind == K::MaterialQuad) buildMaterialQuadScene(w);
         if (f.kind == K::ComparisonDepth || f.kind == K::Comparison) buildComparisonScene(w);
         if (f.kind == K::ComparisonDepth) b.draw = BenchDraw::DepthOnly;
         if (f.kind == K::Scene && !w.loadSceneNow(f.scene)) {

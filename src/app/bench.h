@@ -3,7 +3,8 @@
 // Each figure is a fresh world in a fresh 540 x 960 window (no vsync) drawn N frames, each frame timed from
 // its step to the finished swap. The table, one figure a line:
 //   floor/clear              a clear of colour and depth, then the swap
-//   floor/lit-quad           one full-screen quad in the lit material (app/bench_scenes.h)
+//   floor/lit-quad           one full-screen quad in a minimal per-pixel lit shader (platform/window)
+//   floor/material-quad      the same quad in the game's lit material and renderer (app/bench_scenes.h)
 //   comparison/depth-only    the comparison scene's visible opaque meshes into depth alone
 //   comparison               the comparison scene as the game draws it
 //   scene/NAME               a scene of the game's list, as it opens
@@ -20,7 +21,7 @@
 namespace fb {
 
 struct BenchFigure {
-    enum class Kind { Clear, LitQuad, ComparisonDepth, Comparison, Scene };
+    enum class Kind { Clear, LitQuad, MaterialQuad, ComparisonDepth, Comparison, Scene };
     std::string name; // the table's first column
     Kind kind;
     std::string scene; // Kind::Scene: the scene's name

@@ -18,7 +18,7 @@ struct Spin : Behaviour {
 
 } // namespace
 
-void buildLitQuadScene(World& w) {
+void buildMaterialQuadScene(World& w) {
     // The default camera looks along +Z; a quad well past the view's edges at z = 5 covers every pixel.
     Object* cam = w.create("Camera");
     cam->add<Camera>()->fieldOfView = 60.0f;

@@ -5,9 +5,9 @@
 
 namespace fb {
 
-// One quad in the default lit material filling the whole view, one directional light, no shadow caster: the
-// least a lit frame of the game costs.
-void buildLitQuadScene(World& w);
+// One quad in the game's lit material filling the whole view, one directional light, no shadow caster: the
+// least a lit frame of the game's renderer costs, beside the minimal shader's floor.
+void buildMaterialQuadScene(World& w);
 
 // A spinner (hub and three arms of about 1,000 triangles each) on a floor, 50 more spheres sharing one mesh
 // and material, one directional light, a 60-degree camera at (0, 3, 6) looking at the origin; 52k triangles

@@ -530,6 +530,95 @@ void frameTimeStats(std::vector<double>& times, FrameStats& out) {
     out.maxMs = times.back();
 }
 
+namespace {
+
+// The lit-quad floor: the least per-pixel lighting a lit frame could cost, apart from the game's own shaders
+// so it stays put while those change.
+const char* kQuadVS = R"(
+layout(location = 0) in vec2 aPos;
+out vec3 vNormal;
+out vec3 vPos;
+void main() {
+    vPos = vec3(aPos, 0.0);
+    vNormal = vec3(aPos * 0.3, 1.0); // a gentle bulge, so every pixel lights differently
+    gl_Position = vec4(aPos, 0.5, 1.0);
+}
+)";
+const char* kQuadFS = R"(
+in vec3 vNormal;
+in vec3 vPos;
+uniform vec3 uLight;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 h = normalize(uLight + normalize(vec3(0.0, 0.0, 2.0) - vPos));
+    float diffuse = max(dot(n, uLight), 0.0);
+    float gloss = pow(max(dot(n, h), 0.0), 32.0);
+    fragColor = vec4(vec3(0.94, 0.92, 0.9) * (0.3 + 0.7 * diffuse) + 0.2 * gloss, 1.0);
+}
+)";
+
+struct LitQuad {
+    GLuint prog = 0, vao = 0, vbo = 0;
+    GLint light = -1;
+
+    bool make(bool desktop) {
+        const std::string head =
+            desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+        auto shader = [&](GLenum type, const char* body) {
+            const std::string src = head + body;
+            const char* p = src.c_str();
+            GLuint sh = glCreateShader(type);
+            glShaderSource(sh, 1, &p, nullptr);
+            glCompileShader(sh);
+            return sh;
+        };
+        const GLuint vs = shader(GL_VERTEX_SHADER, kQuadVS), fs = shader(GL_FRAGMENT_SHADER, kQuadFS);
+        prog = glCreateProgram();
+        glAttachShader(prog, vs);
+        glAttachShader(prog, fs);
+        glLinkProgram(prog);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Log::write("The lit-quad shader did not build");
+            return false;
+        }
+        light = glGetUniformLocation(prog, "uLight");
+        const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+        return true;
+    }
+    void draw() const {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(prog);
+        glUniform3f(light, 0.36f, 0.48f, 0.8f);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+    }
+    void destroy() {
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (prog) glDeleteProgram(prog);
+        *this = LitQuad{};
+    }
+};
+
+} // namespace
+
 FrameStats benchWindow(World& world, const BenchOptions& b) {
     FrameStats st;
     const auto t0 = Clock::now();
@@ -542,6 +631,11 @@ FrameStats benchWindow(World& world, const BenchOptions& b) {
     Window w;
     if (!w.open(world, o) || b.frames <= 0) return st;
     const Vec2 size = w.drawableSize();
+    LitQuad quad;
+    if (b.draw == BenchDraw::LitQuad && !quad.make(w.desktopGl())) {
+        quad.destroy();
+        return st;
+    }
     auto drawOne = [&] {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -556,22 +650,28 @@ FrameStats benchWindow(World& world, const BenchOptions& b) {
             w.renderer().renderDepthOnly(world, int(size.x), int(size.y), 0);
             break;
         case BenchDraw::Clear:
+        case BenchDraw::LitQuad:
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, int(size.x), int(size.y));
             glDepthMask(GL_TRUE);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (b.draw == BenchDraw::LitQuad) quad.draw();
             break;
         }
         SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
     };
     std::vector<double> times;
     times.reserve(static_cast<size_t>(b.frames));
+    // The first frame compiles the shaders' draw code and uploads what the scene holds: it belongs to the
+    // start-up figure, not to the frame times.
+    drawOne();
+    glFinish();
+    st.startupMs = msSince(t0);
     for (int i = 0; i < b.frames; ++i) {
         const auto f0 = Clock::now();
         drawOne();
         glFinish();
-        if (i == 0) st.startupMs = msSince(t0);
         times.push_back(msSince(f0));
     }
     if (b.pipelined) {
@@ -582,6 +682,7 @@ FrameStats benchWindow(World& world, const BenchOptions& b) {
         glFinish();
         st.pipelinedMs = msSince(p0) / b.frames;
     }
+    quad.destroy();
     w.close();
     st.frames = b.frames;
     frameTimeStats(times, st);

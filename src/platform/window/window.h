@@ -118,6 +118,7 @@ enum class BenchDraw {
     Scene,     // the world, as the game draws it
     DepthOnly, // the world's visible opaque meshes into depth alone, seen by the main camera
     Clear,     // a clear of colour and depth, nothing else: the floor of every frame
+    LitQuad,   // a clear, then one full-screen quad in a minimal per-pixel lit shader (one light, gloss)
 };
 struct BenchOptions {
     int frames = 300;
@@ -125,8 +126,9 @@ struct BenchOptions {
     BenchDraw draw = BenchDraw::Scene;
     bool pipelined = true; // also run the frames that never wait for the GPU (pipelinedMs)
 };
-// Opens a width x height window (no vsync), then steps the world by 1/60 s and draws it `frames` times, each
-// frame timed from its step to the finished swap; then, if asked, `frames` more without waiting.
+// Opens a width x height window (no vsync), draws one frame (counted in startupMs), then steps the world by
+// 1/60 s and draws it `frames` times, each frame timed from its step to the finished swap; then, if asked,
+// `frames` more without waiting.
 FrameStats benchWindow(World& world, const BenchOptions& options);
 FrameStats benchWindow(World& world, int frames, int width = 540, int height = 960);
 // The median, p90, p99 and max of frame times (reordered in place); the rest of FrameStats untouched.
