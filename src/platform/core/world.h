@@ -148,6 +148,9 @@ class World {
     // Fixed frame time for deterministic runs; 0 reads the real clock.
     void setFixedFrameTime(float dt) { fixedFrameTime_ = dt; }
     void step(float dt);
+    // The next real-clock step() takes one nominal frame, not the time since the last one: after a pause
+    // (a hidden window) the world goes on where it stopped.
+    void resumeClock() { lastRealTime_ = -1.0; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
     Random& random() { return random_; }

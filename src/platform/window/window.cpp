@@ -96,10 +96,46 @@ void destroyGlWindow(GlWindow& g) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// FrameGate
+
+bool FrameGate::onWindowEvent(int ev) {
+    const bool was = drawing_;
+    if (ev == SDL_WINDOWEVENT_HIDDEN || ev == SDL_WINDOWEVENT_MINIMIZED) drawing_ = false;
+    if (ev == SDL_WINDOWEVENT_SHOWN || ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_MAXIMIZED ||
+        ev == SDL_WINDOWEVENT_EXPOSED)
+        drawing_ = true;
+    if (drawing_ && !was) next_ = -1.0; // a fresh start: no frames owed for the time away
+    return drawing_ != was;
+}
+
+void FrameGate::setRefresh(double hz, bool vsynced) {
+    period_ = 1.0 / (hz > 0.0 ? hz : 60.0);
+    vsynced_ = vsynced;
+    probed_ = 0;
+    next_ = -1.0;
+}
+
+double FrameGate::waitBeforeFrame(double now) {
+    if (vsynced_ && probed_ < kProbeFrames) {
+        if (probed_++ == 0) probeStart_ = now;
+        // Frames arriving at more than twice the display's rate were never held by the swap.
+        if (probed_ == kProbeFrames && now - probeStart_ < 0.5 * (kProbeFrames - 1) * period_)
+            vsynced_ = false;
+    }
+    if (vsynced_) return 0.0;
+    // Late by more than a period (a slow frame, a stall): start the grid again from now rather than rush.
+    if (next_ < 0.0 || now > next_ + period_) next_ = now;
+    const double wait = std::max(0.0, next_ - now);
+    next_ += period_;
+    return wait;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Window
 
 struct Window::Impl {
     World* world = nullptr;
+    FrameGate gate;
     WindowOptions opt;
     GlWindow gl;
     GlRenderer renderer;
@@ -180,7 +216,13 @@ void Window::Impl::handle(const SDL_Event& e, bool& quit) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             refreshSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (gate.onWindowEvent(e.window.event)) {
+            if (gate.drawing()) {
+                world->resumeClock();
+                refreshSize();
+            }
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || !gate.drawing()) {
             in.releaseAll();
             mouseDown = false;
             fingers.clear();
@@ -297,8 +339,15 @@ bool Window::open(World& world, const WindowOptions& options) {
             return false;
         }
     }
-    // Some drivers refuse to set the interval (GLX with ES); that only means no vsync control.
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // Some drivers refuse to set the interval (GLX with ES); that only means no vsync control, and the loop
+    // paces itself to the display's rate instead.
+    const bool vsynced = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m.gl.window);
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    m.gate.setRefresh(known ? mode.refresh_rate : 0, vsynced);
+    m.gate.setDrawing(!options.hidden && !(SDL_GetWindowFlags(m.gl.window) & SDL_WINDOW_MINIMIZED));
     if (!m.renderer.init(m.gl.desktop)) {
         close();
         return false;
@@ -319,9 +368,21 @@ bool Window::frame() {
     if (!m.open) return false;
     bool quit = false;
     SDL_Event e;
+    if (!m.gate.drawing()) {
+        // Nobody looks: sleep in the event queue until something happens, draw and step nothing.
+        if (SDL_WaitEventTimeout(&e, 100)) m.handle(e, quit);
+        while (!quit && SDL_PollEvent(&e))
+            m.handle(e, quit);
+        if (quit) return false;
+        if (!m.gate.drawing()) return true;
+    }
+    const double wait =
+        m.gate.waitBeforeFrame(double(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency());
+    if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     while (SDL_PollEvent(&e))
         m.handle(e, quit);
     if (quit) return false;
+    if (!m.gate.drawing()) return true;
     if (m.opt.beforeFrame) m.opt.beforeFrame(*m.world);
     if (m.opt.fixedFrameTime > 0.0f)
         m.world->step(m.opt.fixedFrameTime);
@@ -367,6 +428,12 @@ GlRenderer& Window::renderer() {
 }
 long Window::frames() const {
     return impl_->frames;
+}
+bool Window::drawing() const {
+    return impl_->gate.drawing();
+}
+double Window::pacePeriod() const {
+    return impl_->gate.periodSeconds();
 }
 
 void Window::setFullscreen(bool on) {

@@ -2,6 +2,7 @@
 // without a display, and a frame-time benchmark.
 //
 // [SECTION] Window: open, one frame per call, close
+// [SECTION] FrameGate: whether the loop draws, and when the next frame may start
 // [SECTION] runWindow: the desktop main loop
 // [SECTION] renderScreenshot: a PNG of the world's current state, also with SDL_VIDEODRIVER=offscreen
 // [SECTION] benchWindow: frame times of a scene
@@ -12,6 +13,8 @@
 // pick rays all agree with what is shown. Tilt: the accelerometer, else the arrow keys (tilt_keys.h).
 // F11 and Alt+Enter toggle full screen; Escape and the Android back
 // key call WindowOptions::onBack. FB_GL=core in the environment skips GLES and asks for desktop GL 3.3 core.
+// A hidden or minimised window draws and steps nothing (FrameGate) and the audio plays on as it was; without
+// a swap that waits for the display, frames are paced to its refresh rate (60 Hz when it says none).
 #pragma once
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
@@ -41,6 +44,36 @@ struct WindowOptions {
     std::function<void(World&)> beforeFrame;
 };
 
+// [SECTION] FrameGate: whether the loop draws, and when the next frame may start
+// The window loop's pure logic, apart from SDL so tests drive it with made-up events and times. A hidden or
+// minimised window draws nothing until it is shown or restored again; without vsync the frames start no
+// closer than one refresh period apart, on a steady grid that does not try to catch up after a slow frame.
+class FrameGate {
+  public:
+    // An SDL_WINDOWEVENT_* code: hidden and minimised stop the drawing; shown, restored, maximised and
+    // exposed bring it back. True when this changed whether the window draws.
+    bool onWindowEvent(int sdlWindowEvent);
+    bool drawing() const { return drawing_; }
+    void setDrawing(bool on) { drawing_ = on; }
+    // The display's rate (0 or less: 60 Hz) and whether the swap already waits for it.
+    void setRefresh(double hz, bool vsynced);
+    double periodSeconds() const { return period_; }
+    // Seconds to sleep before a frame that would start at `now` (any steady clock in seconds); also books
+    // that frame's start. 0 with vsync, unless the first frames show the swap does not really wait (some
+    // drivers accept an interval and ignore it): then it paces like without.
+    double waitBeforeFrame(double now);
+    bool vsynced() const { return vsynced_; }
+    static constexpr int kProbeFrames = 30;
+
+  private:
+    bool drawing_ = true;
+    bool vsynced_ = false;
+    int probed_ = 0; // vsynced frames seen so far, up to kProbeFrames
+    double probeStart_ = 0.0;
+    double period_ = 1.0 / 60.0;
+    double next_ = -1.0; // when the next frame is due; below 0 before the first
+};
+
 // [SECTION] Window
 class Window {
   public:
@@ -51,8 +84,10 @@ class Window {
 
     // False (with a log line) when no window or GL context can be made.
     bool open(World& world, const WindowOptions& options);
-    // One frame: events, the world's step, drawing, presenting. Never waits for anything but the swap.
-    // False once the window was closed or maxFrames were run.
+    // One frame: events, the world's step, drawing, presenting. Without vsync it first waits out the rest of
+    // the display's refresh period. While the window is hidden or minimised it only waits for events (up to
+    // a tenth of a second) and draws and steps nothing; the input is let go on hiding and taken up again once
+    // shown. False once the window was closed or maxFrames were run (frames drawn).
     bool frame();
     void close();
     bool isOpen() const;
@@ -62,7 +97,9 @@ class Window {
     void setFullscreen(bool on);
     bool fullscreen() const;
     GlRenderer& renderer();
-    long frames() const;
+    long frames() const;       // frames drawn
+    bool drawing() const;      // false while hidden or minimised
+    double pacePeriod() const; // seconds between frames when not vsynced
 
   private:
     struct Impl;
