@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
+#include "platform/render/text.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
@@ -529,6 +530,7 @@ int runWindowed(const RunOptions& o) {
     World w;
     w.random().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
     w.system<Services>().useDesktopBackends(dataFolder());
+    Font::setCacheFolder(dataFolder());
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
         return usage("unknown scene " + quoted(o.scene));
     WindowOptions wo;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 namespace fb {
 
@@ -68,6 +70,14 @@ bool Font::load(const std::string& path) {
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     ascent_ = asc * scale_;
     lineHeight_ = (asc - desc + gap) * scale_;
+
+    // The bake is most of the font's start-up: a copy made before, for this very file and size, is read back.
+    const std::string cache = cachePath();
+    if (!cache.empty() && readCache(cache)) {
+        file_.clear();
+        file_.shrink_to_fit();
+        return true;
+    }
 
     std::vector<uint32_t> charset;
     for (uint32_t c = 32; c < 127; ++c)
@@ -138,9 +148,91 @@ bool Font::load(const std::string& path) {
     }
     std::sort(glyphs_.begin(), glyphs_.end(),
               [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+    if (!cache.empty() && !glyphs_.empty()) writeCache(cache);
     file_.clear();
     file_.shrink_to_fit();
     return !glyphs_.empty();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The baked atlas on disk: a header, the metrics, the glyphs and the atlas's bytes, in this machine's layout
+// (a cache, never moved between machines).
+
+namespace {
+std::string gCacheFolder;
+constexpr char kCacheMagic[8] = {'F', 'B', 'S', 'D', 'F', '0', '0', '1'};
+static_assert(std::is_trivially_copyable_v<Glyph>);
+} // namespace
+
+void Font::setCacheFolder(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    gCacheFolder = std::move(folder);
+}
+
+// Named by a hash of the font's bytes and the bake size, so another font or size never reads this one.
+std::string Font::cachePath() const {
+    if (gCacheFolder.empty()) return {};
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    auto mix = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+    };
+    mix(file_.data(), file_.size());
+    const float bake = kBakeSize;
+    mix(&bake, sizeof bake);
+    mix(kCacheMagic, sizeof kCacheMagic);
+    char name[48];
+    std::snprintf(name, sizeof name, "font-%016llx.sdf", static_cast<unsigned long long>(h));
+    return gCacheFolder + name;
+}
+
+bool Font::readCache(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char magic[8];
+    uint32_t count = 0;
+    float metrics[3];
+    int32_t dims[2];
+    bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kCacheMagic, 8) == 0 &&
+              std::fread(metrics, sizeof metrics, 1, f) == 1 && std::fread(&count, sizeof count, 1, f) == 1 &&
+              count > 0 && count < 65536 && std::fread(dims, sizeof dims, 1, f) == 1 && dims[0] > 0 &&
+              dims[1] > 0 && dims[0] <= 4096 && dims[1] <= 4096;
+    if (ok) {
+        glyphs_.resize(count);
+        atlas_.width = dims[0];
+        atlas_.height = dims[1];
+        atlas_.channels = 1;
+        atlas_.data.resize(static_cast<size_t>(dims[0]) * dims[1]);
+        ok = std::fread(glyphs_.data(), sizeof(Glyph), count, f) == count &&
+             std::fread(atlas_.data.data(), 1, atlas_.data.size(), f) == atlas_.data.size() &&
+             std::fgetc(f) == EOF;
+    }
+    std::fclose(f);
+    if (!ok) {
+        glyphs_.clear();
+        atlas_ = Image2D{};
+        return false;
+    }
+    ascent_ = metrics[0];
+    lineHeight_ = metrics[1];
+    scale_ = metrics[2];
+    return true;
+}
+
+// Written beside and renamed into place, so a reader never sees half a file.
+void Font::writeCache(const std::string& path) const {
+    const std::string tmp = path + ".part";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return;
+    const float metrics[3] = {ascent_, lineHeight_, scale_};
+    const auto count = static_cast<uint32_t>(glyphs_.size());
+    const int32_t dims[2] = {atlas_.width, atlas_.height};
+    bool ok = std::fwrite(kCacheMagic, 1, 8, f) == 8 && std::fwrite(metrics, sizeof metrics, 1, f) == 1 &&
+              std::fwrite(&count, sizeof count, 1, f) == 1 && std::fwrite(dims, sizeof dims, 1, f) == 1 &&
+              std::fwrite(glyphs_.data(), sizeof(Glyph), count, f) == count &&
+              std::fwrite(atlas_.data.data(), 1, atlas_.data.size(), f) == atlas_.data.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) std::remove(tmp.c_str());
 }
 
 const Glyph* Font::glyph(uint32_t cp) const {

@@ -29,8 +29,12 @@ class Font {
     static constexpr float kBakeSize = 48.0f;       // pixel height the atlas is made at
     static constexpr float kEdge = 180.0f / 255.0f; // atlas value on the outline
 
-    // Loads and bakes a TrueType file; false (and no text) when it is missing or unreadable.
+    // Loads and bakes a TrueType file; false (and no text) when it is missing or unreadable. With a cache
+    // folder set, the bake is read from there when one of the same font file and size was kept before, and
+    // kept there after baking.
     bool load(const std::string& path);
+    // For every font of the process; empty (the default) bakes every time and writes nothing.
+    static void setCacheFolder(std::string folder);
     bool loaded() const { return !glyphs_.empty(); }
     const Image2D& atlas() const { return atlas_; }
     const Glyph* glyph(uint32_t codepoint) const;
@@ -55,6 +59,9 @@ class Font {
         float width;
     };
     mutable std::vector<Line> lines_;
+    std::string cachePath() const;
+    bool readCache(const std::string& path);
+    void writeCache(const std::string& path) const;
 };
 
 // The first readable font of: $FB_FONT, then the usual places of DejaVuSans.ttf. Empty when none.
