@@ -38,12 +38,13 @@ std::string readAll(const std::string& path) {
     return ss.str();
 }
 
-// Runs the binary with its standard error kept; returns the exit code.
-int runBinary(const std::string& args, std::string& stderrText) {
-    const std::string err = tempPath("stderr.txt");
-    const std::string cmd = std::string(FB_BINARY_PATH) + " " + args + " > /dev/null 2> " + err;
+// Runs the binary with its standard error (and standard output, if asked) kept; returns the exit code.
+int runBinary(const std::string& args, std::string& stderrText, std::string* stdoutText = nullptr) {
+    const std::string err = tempPath("stderr.txt"), out = tempPath("stdout.txt");
+    const std::string cmd = std::string(FB_BINARY_PATH) + " " + args + " > " + out + " 2> " + err;
     const int status = std::system(cmd.c_str());
     stderrText = readAll(err);
+    if (stdoutText) *stdoutText = readAll(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -129,8 +130,28 @@ TEST(Runner, ExitCodesAndDump) {
         EXPECT_NE(json.find(key), std::string::npos) << key;
 }
 
-// What the runner cannot do, it refuses: one line on standard error, exit code 2 for a bad value, 1 for a
-// script that stops or a write that failed. Nothing from outside is echoed whole or raw.
+TEST(Runner, HelpAndVersionGoToStandardOutput) {
+    struct Case {
+        const char* args;
+        std::string says;
+    } cases[] = {
+        {"--help", "Exit codes: 0 done, 1 a script or write failed, 2 a bad option."},
+        {"-h", "its pixel (x, y) is the\nscript's point (2x, 1920 - 2y)"},
+        {"--version", "fidgetbox " FB_VERSION "\n"},
+        {"-V", "fidgetbox " FB_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string err, out;
+        EXPECT_EQ(runBinary(c.args, err, &out), 0);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(err, "");
+    }
+}
+
+// What the runner cannot do, it refuses: one line on standard error (a bad option adds the usage line), exit
+// code 2 for a bad value, 1 for a script that stops or a write that failed. Nothing from outside is echoed
+// whole or raw.
 TEST(Runner, RefusesWhatItCannotDo) {
     const std::string prefs = " --prefs " + tempPath("refuse.sqlite");
     const std::string script = tempPath("refuse.txt");
@@ -141,9 +162,13 @@ TEST(Runner, RefusesWhatItCannotDo) {
         std::string script; // written to a file given as --input when not empty
         int code;
         std::string says;
+        bool option = false; // a bad option: the usage line follows
     } cases[] = {
         {"--frames over the cap", "--frames 100000001", "", 2,
-         "--frames needs a count from 0 to 100000000, not \"100000001\""},
+         "--frames needs a count from 0 to 100000000, not \"100000001\"", true},
+        {"a value missing at the end", "--scene", "", 2, "option \"--scene\" needs a value", true},
+        {"a value missing before an option", "--dump --frames 3", "", 2, "option \"--dump\" needs a value",
+         true},
         {"frames over the cap", "", "frames 9223372036854775807\n", 2,
          "input line 1: frames needs a count from 0 to 100000000, not \"9223372036854775807\""},
         {"drag over the cap", "", "frames 1\ndrag Play 1 1 100000001\n", 2,
@@ -156,7 +181,7 @@ TEST(Runner, RefusesWhatItCannotDo) {
         {"a 20 MB word", "", huge + "\n", 1,
          "unknown command \"" + std::string(80, 'w') + "\"... (20971520 bytes)"},
         {"control characters", "", "\x1b[31mred\x07\n", 1, "unknown command \"\\x1b[31mred\\x07\""},
-        {"control characters in an option", "--\x1b[2J", "", 2, "unknown option \"--\\x1b[2J\""},
+        {"control characters in an option", "--\x1b[2J", "", 2, "unknown option \"--\\x1b[2J\"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +193,10 @@ TEST(Runner, RefusesWhatItCannotDo) {
         std::string err;
         EXPECT_EQ(runBinary(args, err), c.code);
         EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 300);
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err.substr(0, 300);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.option ? 2 : 1) << err.substr(0, 300);
+        if (c.option) {
+            EXPECT_TRUE(err.ends_with(kUsageLine)) << err.substr(0, 300);
+        }
         EXPECT_LT(err.size(), 300u);
         EXPECT_EQ(err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
     }

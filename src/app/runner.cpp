@@ -16,6 +16,8 @@
 #include "platform/window/window.h"
 
 #include "scenes/catalogue.h"
+// CLI11 brings std::quoted in; the runner's own quoted() is called as fb::quoted.
+#include <CLI/CLI.hpp>
 #include <SDL.h>
 
 #include <algorithm>
@@ -88,63 +90,70 @@ const char* const kUsage =
     "                 x_quad (median over the lit quad's), x_depth (comparison over its depth-only\n"
     "                 pass), open_ms (window, context and first frame)\n"
     "       fidgetbox --card-pictures DIR             draw the selection's card pictures\n"
+    "       fidgetbox --help | --version\n"
     "\n"
     "Input scripts place the pointer in pixels of the 1080 x 1920 headless screen, origin bottom-left;\n"
     "--screenshot draws that screen at 540 x 960 from the top-left, so its pixel (x, y) is the\n"
     "script's point (2x, 1920 - 2y). Exit codes: 0 done, 1 a script or write failed, 2 a bad option.\n";
 
+const char* const kUsageLine =
+    "usage: fidgetbox [--headless] [--scene NAME] [OPTION]... (fidgetbox --help lists them)\n";
+
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = "option " + quoted(a) + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
-        if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--headless")
-            o.headless = true;
-        else if (a == "--list-scenes")
-            o.listScenes = true;
-        else if (a == "--scene") {
-            if (!next(o.scene)) return false;
-        } else if (a == "--frames") {
-            if (!next(v)) return false;
-            if (!toFrameCount(v, 0, n))
-                return error = "--frames needs " + frameCountRule(0) + ", not " + quoted(v), false;
-            o.frames = static_cast<int>(n);
-        } else if (a == "--dt") {
-            if (!next(v)) return false;
-            if (!toFloat(v, o.dt) || !(o.dt > 0.0f) || o.dt > 10.0f)
-                return error = "--dt needs seconds above 0, not " + quoted(v), false;
-        } else if (a == "--seed") {
-            if (!next(v)) return false;
-            if (!toInt(v, n) || n < 0 || n > 0xffffffffLL)
-                return error = "--seed needs a number, not " + quoted(v), false;
-            o.seed = static_cast<uint32_t>(n);
-        } else if (a == "--prefs") {
-            if (!next(o.prefs)) return false;
-            o.prefsGiven = true;
-        } else if (a == "--input") {
-            if (!next(o.input)) return false;
-        } else if (a == "--dump") {
-            if (!next(o.dump)) return false;
-        } else if (a == "--screenshot") {
-            if (!next(o.screenshot)) return false;
-        } else if (a == "--card-pictures") {
-            if (!next(o.cardPictures)) return false;
-        } else if (a == "--bench") {
-            if (!next(o.bench)) return false;
-        } else {
-            error = "unknown option " + quoted(a);
+    // CLI11 splits the line (also --name=value); every value is taken as text and checked below, so the
+    // messages stay this runner's own.
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", o.help);
+    app.add_flag("-V,--version", o.version);
+    app.add_flag("--headless", o.headless);
+    app.add_flag("--list-scenes", o.listScenes);
+    struct Valued {
+        const char* name;
+        std::string* to;
+        CLI::Option* opt = nullptr;
+    };
+    std::string frames, dt, seed;
+    Valued valued[] = {
+        {"--scene", &o.scene}, {"--frames", &frames},           {"--dt", &dt},
+        {"--seed", &seed},     {"--prefs", &o.prefs},           {"--input", &o.input},
+        {"--dump", &o.dump},   {"--screenshot", &o.screenshot}, {"--card-pictures", &o.cardPictures},
+        {"--bench", &o.bench}};
+    // A missing value is said below, not by the library; the last of a repeated option counts.
+    for (Valued& v : valued)
+        v.opt = app.add_option(v.name, *v.to)
+                    ->expected(0, 1)
+                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        error = std::string("bad command line (") + e.what() + ")";
+        return false;
+    }
+    if (const auto extra = app.remaining(); !extra.empty()) {
+        error = "unknown option " + fb::quoted(extra.front());
+        return false;
+    }
+    // An empty name or path is never meant, so it counts as missing too.
+    for (const Valued& v : valued)
+        if (v.opt->count() > 0 && v.to->empty()) {
+            error = "option " + fb::quoted(v.name) + " needs a value";
             return false;
         }
+    o.prefsGiven = valued[4].opt->count() > 0;
+    long long n = 0;
+    if (valued[1].opt->count() > 0) {
+        if (!toFrameCount(frames, 0, n))
+            return error = "--frames needs " + frameCountRule(0) + ", not " + fb::quoted(frames), false;
+        o.frames = static_cast<int>(n);
+    }
+    if (valued[2].opt->count() > 0 && (!toFloat(dt, o.dt) || !(o.dt > 0.0f) || o.dt > 10.0f))
+        return error = "--dt needs seconds above 0, not " + fb::quoted(dt), false;
+    if (valued[3].opt->count() > 0) {
+        if (!toInt(seed, n) || n < 0 || n > 0xffffffffLL)
+            return error = "--seed needs a number, not " + fb::quoted(seed), false;
+        o.seed = static_cast<uint32_t>(n);
     }
     return true;
 }
@@ -175,7 +184,7 @@ struct ScriptContext {
     // seen by the main camera.
     bool screenPointOf(const std::string& name, Vec2& out) {
         Object* o = w.find(name);
-        if (!o) return fail("no active object named " + quoted(name));
+        if (!o) return fail("no active object named " + fb::quoted(name));
         if (Ui* ui = w.findSystem<Ui>()) {
             ui->layout();
             if (auto r = ui->screenRect(*o)) {
@@ -184,7 +193,7 @@ struct ScriptContext {
             }
         }
         Camera* cam = w.mainCamera();
-        if (!cam) return fail("no camera to see " + quoted(name));
+        if (!cam) return fail("no camera to see " + fb::quoted(name));
         // Where a finger would land: the middle of its collider, as the test harness aims.
         Vec3 at = o->position();
         if (auto* c = o->get<Collider>()) at = o->transformPoint(c->center);
@@ -242,7 +251,7 @@ bool runInputScript(World& w, const std::string& text, std::string& error, int* 
         if (cmd == "frames") {
             if (!argc(1)) return cx.fail("frames needs a count");
             if (!toFrameCount(t[1], 0, n))
-                return cx.failCount("frames needs " + frameCountRule(0) + ", not " + quoted(t[1]));
+                return cx.failCount("frames needs " + frameCountRule(0) + ", not " + fb::quoted(t[1]));
             cx.frames(n);
         } else if (cmd == "down" || cmd == "move") {
             if (!argc(2) || !num(1, x) || !num(2, y)) return cx.fail(cmd + " needs X Y");
@@ -275,7 +284,7 @@ bool runInputScript(World& w, const std::string& text, std::string& error, int* 
             if (!argc(4) || !num(2, dx) || !num(3, dy)) return cx.fail("drag needs NAME DX DY FRAMES");
             if (!toFrameCount(t[4], 1, n))
                 return cx.failCount("drag needs NAME DX DY FRAMES with FRAMES " + frameCountRule(1) +
-                                    ", not " + quoted(t[4]));
+                                    ", not " + fb::quoted(t[4]));
             Vec2 start;
             if (!cx.screenPointOf(t[1], start)) return false;
             input.setPointer(true, start);
@@ -290,12 +299,12 @@ bool runInputScript(World& w, const std::string& text, std::string& error, int* 
         } else if (cmd == "button") {
             if (!argc(1)) return cx.fail("button needs NAME");
             Button* b = findButton(w, t[1]);
-            if (!b || !clickButton(*b)) return cx.fail("no active button named " + quoted(t[1]));
+            if (!b || !clickButton(*b)) return cx.fail("no active button named " + fb::quoted(t[1]));
         } else if (cmd == "tilt") {
             if (!argc(3) || !num(1, x) || !num(2, y) || !num(3, z)) return cx.fail("tilt needs X Y Z");
             input.setAcceleration({x, y, z});
         } else {
-            return cx.fail("unknown command " + quoted(cmd));
+            return cx.fail("unknown command " + fb::quoted(cmd));
         }
     }
     return true;
@@ -439,6 +448,13 @@ int usage(const std::string& msg) {
     return 2;
 }
 
+// A bad option also shows how the command line goes.
+int badOption(const std::string& msg) {
+    usage(msg);
+    std::fputs(kUsageLine, stderr);
+    return 2;
+}
+
 // False with the reason when the file cannot be read to its end (a directory opens, then fails to read).
 bool readFile(const std::string& path, std::string& out, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -465,7 +481,7 @@ bool writeFile(const std::string& path, std::string_view bytes) {
 int runHeadless(const RunOptions& o) {
     std::string script, why;
     if (!o.input.empty() && !readFile(o.input, script, why))
-        return usage("cannot read input file " + quoted(o.input) + " (" + why + ")");
+        return usage("cannot read input file " + fb::quoted(o.input) + " (" + why + ")");
     Log::setEcho(true);
     openPrefs(o.prefsGiven ? o.prefs : std::string());
     World w;
@@ -473,7 +489,7 @@ int runHeadless(const RunOptions& o) {
     w.setFixedFrameTime(o.dt);
     w.random().seed(o.seed);
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
-        return usage("unknown scene " + quoted(o.scene));
+        return usage("unknown scene " + fb::quoted(o.scene));
     int rc = 0;
     if (!script.empty()) {
         std::string err;
@@ -486,13 +502,14 @@ int runHeadless(const RunOptions& o) {
     }
     if (!o.screenshot.empty()) {
         if (!renderScreenshot(w, o.screenshot, o.width / 2, o.height / 2)) {
-            std::fprintf(stderr, "fidgetbox: could not render or write %s\n", quoted(o.screenshot).c_str());
+            std::fprintf(stderr, "fidgetbox: could not render or write %s\n",
+                         fb::quoted(o.screenshot).c_str());
             rc = rc ? rc : 1;
         }
     }
     if (!o.dump.empty()) {
         if (!writeFile(o.dump, dumpWorld(w) + '\n')) {
-            std::fprintf(stderr, "fidgetbox: cannot write %s\n", quoted(o.dump).c_str());
+            std::fprintf(stderr, "fidgetbox: cannot write %s\n", fb::quoted(o.dump).c_str());
             rc = rc ? rc : 1;
         }
     }
@@ -532,7 +549,7 @@ int runWindowed(const RunOptions& o) {
     w.system<Services>().useDesktopBackends(dataFolder());
     Font::setCacheFolder(dataFolder());
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
-        return usage("unknown scene " + quoted(o.scene));
+        return usage("unknown scene " + fb::quoted(o.scene));
     WindowOptions wo;
     wo.maxFrames = o.frames > 0 ? o.frames : 0;
     wo.onBack = [&w] { goBack(w); };
@@ -541,7 +558,7 @@ int runWindowed(const RunOptions& o) {
 
 int runBench(const RunOptions& o) {
     const std::vector<BenchFigure> figures = benchFigures(o.bench);
-    if (figures.empty()) return usage("unknown scene " + quoted(o.bench));
+    if (figures.empty()) return usage("unknown scene " + fb::quoted(o.bench));
     openPrefs(o.prefsGiven ? o.prefs : std::string());
     return runBenchTable(figures, o.frames > 0 ? o.frames : 300, o.seed, stdout);
 }
@@ -552,9 +569,13 @@ int runMain(int argc, char** argv) {
     registerGame();
     RunOptions o;
     std::string err;
-    if (!parseRunOptions(argc, argv, o, err)) return usage(err);
+    if (!parseRunOptions(argc, argv, o, err)) return badOption(err);
     if (o.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("fidgetbox %s\n", FB_VERSION);
         return 0;
     }
     if (o.listScenes) {
@@ -565,7 +586,7 @@ int runMain(int argc, char** argv) {
     }
     if (!o.cardPictures.empty()) return makeCardPictures(o.cardPictures);
     if (SceneList::all().empty()) return usage("the build has no scenes");
-    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + quoted(o.scene));
+    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + fb::quoted(o.scene));
     if (!o.bench.empty()) return runBench(o);
     if (o.headless) return runHeadless(o);
     return runWindowed(o);

@@ -6,6 +6,7 @@
 //   fidgetbox --list-scenes
 //   fidgetbox --bench all|comparison|SCENE [--frames N]   frame-time table (app/bench.h)
 //   fidgetbox --card-pictures DIR   draws every listed toy's card picture into DIR (a build step)
+//   fidgetbox --help | --version
 //
 // Headless runs start at the main menu (or --scene), run the input script if one is given, then
 // --frames more frames (default: 1 without a script, 0 with one), at a fixed frame time (default 1/60 s).
@@ -23,6 +24,7 @@ struct RunOptions {
     bool headless = false;
     bool listScenes = false;
     bool help = false;
+    bool version = false;
     std::string scene;
     int frames = -1; // -1: the default above
     float dt = 1.0f / 60.0f;
@@ -44,8 +46,9 @@ inline constexpr long long kMaxFrames = 100000000;
 // bytes with the full length said.
 std::string quoted(std::string_view s, size_t limit = 80);
 
-// What --help prints.
+// What --help prints, and the one line shown after a bad option.
 extern const char* const kUsage;
+extern const char* const kUsageLine;
 
 // Parses the command line; false with a one-line message on a bad option.
 bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
