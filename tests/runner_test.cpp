@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -135,7 +136,8 @@ TEST(Runner, HelpAndVersionGoToStandardOutput) {
         const char* args;
         std::string says;
     } cases[] = {
-        {"--help", "Exit codes: 0 done, 1 a script or write failed, 2 a bad option."},
+        {"--help",
+         "Exit codes: 0 done, 1 a script or write failed or no display to\nplay on, 2 a bad option."},
         {"-h", "its pixel (x, y) is the\nscript's point (2x, 1920 - 2y)"},
         {"--version", "fidgetbox " FB_VERSION "\n"},
         {"-V", "fidgetbox " FB_VERSION "\n"},
@@ -146,6 +148,37 @@ TEST(Runner, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(runBinary(c.args, err, &out), 0);
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(err, "");
+    }
+}
+
+// With no display server, playing stops at once with one line; what needs no window goes on.
+TEST(Runner, PlayingNeedsADisplay) {
+    const std::string home = tempPath("nodisplay-home");
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=" + home +
+                            " XDG_DATA_HOME=" + home + "/data " + FB_BINARY_PATH + " ";
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--frames 1", 1, "fidgetbox: no display to open the window on"},
+        {"--scene Selection", 1, "fidgetbox: no display to open the window on"},
+        {"--headless --frames 1", 0, ""},
+        {"--list-scenes", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string err = tempPath("nodisplay.txt");
+        const int status = std::system((env + c.args + " > /dev/null 2> " + err).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.code);
+        const std::string text = readAll(err);
+        if (c.code != 0) {
+            EXPECT_EQ(text.rfind(c.says, 0), 0u) << text;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        }
     }
 }
 

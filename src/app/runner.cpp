@@ -94,7 +94,8 @@ const char* const kUsage =
     "\n"
     "Input scripts place the pointer in pixels of the 1080 x 1920 headless screen, origin bottom-left;\n"
     "--screenshot draws that screen at 540 x 960 from the top-left, so its pixel (x, y) is the\n"
-    "script's point (2x, 1920 - 2y). Exit codes: 0 done, 1 a script or write failed, 2 a bad option.\n";
+    "script's point (2x, 1920 - 2y). Exit codes: 0 done, 1 a script or write failed or no display to\n"
+    "play on, 2 a bad option.\n";
 
 const char* const kUsageLine =
     "usage: fidgetbox [--headless] [--scene NAME] [OPTION]... (fidgetbox --help lists them)\n";
@@ -541,6 +542,12 @@ void goBack(World& w) {
 }
 
 int runWindowed(const RunOptions& o) {
+    // Playing where nobody can see the window would only burn the processor.
+    if (!displayPresent()) {
+        std::fprintf(stderr, "fidgetbox: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                             "not set); --headless runs without one\n");
+        return 1;
+    }
     Log::setEcho(true);
     openPrefs(o.prefsGiven ? o.prefs : std::string());
     Audio::setDeviceByDefault(true);

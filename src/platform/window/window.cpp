@@ -17,6 +17,10 @@
 
 namespace fb {
 
+bool displayPresent() {
+    return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,9 +31,7 @@ double msSince(Clock::time_point t) {
 
 // With no display server at all, SDL's offscreen driver still gives a GL context.
 void pickVideoDriver() {
-    if (std::getenv("SDL_VIDEODRIVER")) return;
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!displayPresent()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
 // Started once and kept for the process: quitting it unloads the GL driver, and the driver's allocations then

@@ -106,6 +106,10 @@ class Window {
     std::unique_ptr<Impl> impl_;
 };
 
+// Whether a window could be shown: a display server is named (DISPLAY, WAYLAND_DISPLAY) or SDL_VIDEODRIVER
+// picks a driver. Without one, drawing falls back to SDL's offscreen driver, which no player sees.
+bool displayPresent();
+
 // [SECTION] runWindow
 // Opens the window and runs frames until it closes; 0 on a normal close, 1 when no window could be made.
 int runWindow(World& world, WindowOptions options = {});
