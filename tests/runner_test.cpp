@@ -182,6 +182,26 @@ TEST(Runner, PlayingNeedsADisplay) {
     }
 }
 
+// Playing on a machine with no sound card: the game's own line about sound, none of the libraries'.
+TEST(Runner, SoundLibrariesKeepQuiet) {
+    const std::string home = tempPath("quiet-home");
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string err = tempPath("quiet.txt");
+    const std::string cmd =
+        "env -u ALSOFT_DRIVERS -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL SDL_VIDEODRIVER=offscreen "
+        "HOME=" +
+        home + " XDG_DATA_HOME=" + home + "/data " + FB_BINARY_PATH + " --frames 2 > /dev/null 2> " + err;
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::istringstream lines(readAll(err));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
+        EXPECT_NE(line.rfind("AL lib:", 0), 0u) << line;
+    }
+}
+
 // What the runner cannot do, it refuses: one line on standard error (a bad option adds the usage line), exit
 // code 2 for a bad value, 1 for a script that stops or a write that failed. Nothing from outside is echoed
 // whole or raw.

@@ -91,6 +91,7 @@ const char* const kUsage =
     "                 pass), open_ms (window, context and first frame)\n"
     "       fidgetbox --card-pictures DIR             draw the selection's card pictures\n"
     "       fidgetbox --help | --version\n"
+    "       any of them with --verbose (-v): the sound libraries' own messages too\n"
     "\n"
     "Input scripts place the pointer in pixels of the 1080 x 1920 headless screen, origin bottom-left;\n"
     "--screenshot draws that screen at 540 x 960 from the top-left, so its pixel (x, y) is the\n"
@@ -108,6 +109,7 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     app.allow_extras();
     app.add_flag("-h,--help", o.help);
     app.add_flag("-V,--version", o.version);
+    app.add_flag("-v,--verbose", o.verbose);
     app.add_flag("--headless", o.headless);
     app.add_flag("--list-scenes", o.listScenes);
     struct Valued {
@@ -585,6 +587,7 @@ int runMain(int argc, char** argv) {
         std::printf("fidgetbox %s\n", FB_VERSION);
         return 0;
     }
+    if (!o.verbose) Audio::quietSoundLibraries();
     if (o.listScenes) {
         const auto& all = SceneList::all();
         for (size_t i = 0; i < all.size(); ++i)

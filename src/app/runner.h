@@ -25,6 +25,7 @@ struct RunOptions {
     bool listScenes = false;
     bool help = false;
     bool version = false;
+    bool verbose = false; // the sound libraries' own messages too
     std::string scene;
     int frames = -1; // -1: the default above
     float dt = 1.0f / 60.0f;

@@ -146,6 +146,10 @@ class Audio : public Subsystem {
     // What new Audio subsystems start with: false (the default) is silent, for headless runs and tests;
     // the window build turns it on before its world starts.
     static void setDeviceByDefault(bool on) { deviceByDefault_ = on; }
+    // Keeps OpenAL Soft's and ALSA's own messages off the terminal (a machine with no sound card gets a
+    // screenful of them); the game's one line about the device stays. Call before the first sound device
+    // opens. An ALSOFT_LOGLEVEL already in the environment is left as it is.
+    static void quietSoundLibraries();
     // Opens the sound device (null name: the default one) or goes back to silence. A device that cannot be
     // opened leaves the null backend in place and writes one log line. True when a device is in use.
     bool useDevice(bool on, const char* deviceName = nullptr);

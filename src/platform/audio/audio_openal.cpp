@@ -1,10 +1,32 @@
 #include "platform/audio/openal_backend.h"
 
+#include "platform/audio/audio.h"
+
 #include <AL/alext.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace fb {
+
+namespace {
+// ALSA's error handler type; the library is reached at run time, as OpenAL Soft itself reaches it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+} // namespace
+
+void Audio::quietSoundLibraries() {
+    // OpenAL Soft reads its level when it first starts up.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL Soft loads this same library later and shares its handler; the handle is kept for the process.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaError);
+}
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::openDevice(const char* deviceName, std::string* error) {
     ALCdevice* dev = alcOpenDevice(deviceName);
