@@ -622,15 +622,64 @@ TEST_F(StoreTest, WriteAheadLogStaysSmall) {
     EXPECT_LE(largest, 2u * PrefStore::kWalSizeLimit);
 }
 
+// The store lives in ~/.local/share/fidgetbox/; one left by older builds in .../fidgetbox/fidgetbox/ moves up
+// with its companions, unless a store is already in the new place, and then both are kept as they are.
 TEST_F(StoreTest, DefaultPathIsInTheUserDataFolder) {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    EXPECT_EQ(PrefStore::defaultPath(), dir_ + "/fidgetbox/fidgetbox/prefs.sqlite");
-    if (old)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    struct Env {
+        const char* name;
+        std::string saved;
+        bool had;
+    } env[] = {{"HOME", "", false}, {"XDG_DATA_HOME", "", false}};
+    for (Env& e : env)
+        if (const char* v = std::getenv(e.name)) e.saved = v, e.had = true;
+    struct Case {
+        const char* name;
+        bool viaHome; // HOME only, no XDG_DATA_HOME
+        int oldScore; // 0: no old store
+        int newScore; // 0: no store in the new place
+        int readScore;
+        bool oldFolderStays;
+    } cases[] = {
+        {"a first start", false, 0, 0, 0, false},
+        {"an old store moves up", false, 7, 0, 7, false},
+        {"an old store moves up under HOME", true, 7, 0, 7, false},
+        {"a store in both places", false, 7, 3, 3, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = dir_ + "/" + std::to_string(++n);
+        const std::string data = c.viaHome ? root + "/.local/share" : root + "/data";
+        const std::string folder = data + "/fidgetbox/", old = folder + "fidgetbox/";
+        if (c.viaHome) {
+            setenv("HOME", root.c_str(), 1);
+            unsetenv("XDG_DATA_HOME");
+        } else {
+            setenv("HOME", (root + "/nohome").c_str(), 1);
+            setenv("XDG_DATA_HOME", data.c_str(), 1);
+        }
+        auto write = [](const std::string& dir, int score) {
+            fs::create_directories(dir);
+            PrefStore s(dir + "prefs.sqlite");
+            s.setInt("Score", score);
+        };
+        if (c.oldScore) write(old, c.oldScore);
+        if (c.newScore) write(folder, c.newScore);
+        ASSERT_EQ(PrefStore::defaultPath(), folder + "prefs.sqlite");
+        EXPECT_EQ(PrefStore(PrefStore::defaultPath()).getInt("Score"), c.readScore);
+        EXPECT_EQ(fs::exists(old), c.oldFolderStays);
+        if (c.oldFolderStays) {
+            EXPECT_EQ(PrefStore(old + "prefs.sqlite").getInt("Score"), c.oldScore);
+        }
+        // A second start changes nothing.
+        EXPECT_EQ(PrefStore::defaultPath(), folder + "prefs.sqlite");
+        EXPECT_EQ(PrefStore(PrefStore::defaultPath()).getInt("Score"), c.readScore);
+    }
+    for (const Env& e : env)
+        if (e.had)
+            setenv(e.name, e.saved.c_str(), 1);
+        else
+            unsetenv(e.name);
 }
 
 } // namespace

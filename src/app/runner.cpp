@@ -521,13 +521,6 @@ int runHeadless(const RunOptions& o) {
 
 using Clock = std::chrono::steady_clock;
 
-std::string dataFolder() {
-    char* p = SDL_GetPrefPath("fidgetbox", "fidgetbox");
-    std::string out = p ? p : "";
-    SDL_free(p);
-    return out;
-}
-
 // Escape and the phone's back key: a toy goes back to the selection, the selection to the main menu, the
 // main menu closes the game.
 void goBack(World& w) {
@@ -555,8 +548,8 @@ int runWindowed(const RunOptions& o) {
     Audio::setDeviceByDefault(true);
     World w;
     w.random().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
-    w.system<Services>().useDesktopBackends(dataFolder());
-    Font::setCacheFolder(dataFolder());
+    w.system<Services>().useDesktopBackends(PrefStore::dataFolder());
+    Font::setCacheFolder(PrefStore::dataFolder());
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
         return usage("unknown scene " + fb::quoted(o.scene));
     WindowOptions wo;

@@ -469,12 +469,57 @@ std::vector<PrefStore::Entry> PrefStore::entries() const {
     return out;
 }
 
-std::string PrefStore::defaultPath() {
-    char* dir = SDL_GetPrefPath("fidgetbox", "fidgetbox");
+namespace {
+
+// Moves what the nested folder of older builds holds into `folder`, never over a file already there. The
+// store's file travels with its WAL, journal and kept-aside copies, or not at all.
+void moveUpNestedFolder(const std::string& folder) {
+    std::error_code ec;
+    const fs::path old = fs::path(folder) / "fidgetbox";
+    if (!fs::is_directory(old, ec)) return;
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(old, ec))
+        entries.push_back(e.path());
+    const bool storeHere = pathExists(folder + "prefs.sqlite");
+    bool moved = false, kept = false;
+    for (const fs::path& from : entries) {
+        const std::string name = from.filename().string();
+        const fs::path to = fs::path(folder) / name;
+        if ((storeHere && name.starts_with("prefs.sqlite")) || fs::exists(to, ec)) {
+            kept = true;
+            continue;
+        }
+        fs::rename(from, to, ec);
+        if (ec) {
+            Log::write("could not move " + from.string() + " to " + to.string() + " (" + ec.message() + ")");
+            kept = true;
+        } else {
+            moved = true;
+        }
+    }
+    if (moved) Log::write("files of an older build moved from " + old.string() + "/ to " + folder);
+    if (kept)
+        Log::write("older preferences are left in " + old.string() + "/; the ones in " + folder +
+                   " are used");
+    else
+        fs::remove(old, ec);
+}
+
+} // namespace
+
+std::string PrefStore::dataFolder() {
+    // No organisation folder: the game's own folder is the whole path.
+    char* dir = SDL_GetPrefPath("", "fidgetbox");
     if (!dir) return {};
-    std::string path = std::string(dir) + "prefs.sqlite";
+    std::string folder = dir;
     SDL_free(dir);
-    return path;
+    moveUpNestedFolder(folder);
+    return folder;
+}
+
+std::string PrefStore::defaultPath() {
+    const std::string folder = dataFolder();
+    return folder.empty() ? folder : folder + "prefs.sqlite";
 }
 
 } // namespace fb

@@ -56,7 +56,12 @@ class PrefStore {
     std::vector<Entry> entries() const; // sorted by key
     // The file this run writes to, or "" when changes stay in memory for the whole run.
     const std::string& path() const { return path_; }
+    // prefs.sqlite in dataFolder().
     static std::string defaultPath();
+    // The per-user data folder, ~/.local/share/fidgetbox/ (under XDG_DATA_HOME when set), made if missing,
+    // with the slash. Builds before kept their files one level deeper, in fidgetbox/fidgetbox/: on the first
+    // call those move up. A store already in the new place wins, and the old one is then left where it is.
+    static std::string dataFolder();
 
     // The write-ahead log is folded into the file every this many pages, and cut back to this size.
     static constexpr int kCheckpointPages = 16;
