@@ -182,8 +182,9 @@ TEST(Runner, PlayingNeedsADisplay) {
     }
 }
 
-// Playing on a machine with no sound card: the game's own line about sound, none of the libraries'.
-TEST(Runner, SoundLibrariesKeepQuiet) {
+// Playing on a machine with no sound card: the game's own line about sound, none of the libraries'. The
+// preferences go to the user's data folder; analytics, with no endpoint in the build, nowhere on disk.
+TEST(Runner, PlayingIsQuietAndKeepsOnlyPreferences) {
     const std::string home = tempPath("quiet-home");
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
@@ -200,6 +201,11 @@ TEST(Runner, SoundLibrariesKeepQuiet) {
         EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
         EXPECT_NE(line.rfind("AL lib:", 0), 0u) << line;
     }
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/data"))
+        kept.push_back(std::filesystem::relative(e.path(), home + "/data").string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"fidgetbox", "fidgetbox/prefs.sqlite"}));
 }
 
 // What the runner cannot do, it refuses: one line on standard error (a bad option adds the usage line), exit

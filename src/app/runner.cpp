@@ -548,7 +548,10 @@ int runWindowed(const RunOptions& o) {
     Audio::setDeviceByDefault(true);
     World w;
     w.random().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
-    w.system<Services>().useDesktopBackends(PrefStore::dataFolder());
+    // Events wait in an outbox only for a build that has somewhere to send them.
+    const bool endpoint = std::string_view(FB_ANALYTICS_ENDPOINT) != "";
+    w.system<Services>().useDesktopBackends(endpoint ? PrefStore::dataFolder() + "analytics-outbox.jsonl"
+                                                     : "");
     Font::setCacheFolder(PrefStore::dataFolder());
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
         return usage("unknown scene " + fb::quoted(o.scene));

@@ -145,10 +145,10 @@ Services::Services(World& w)
       analytics(std::make_unique<RecordingAnalytics>()), ads(std::make_unique<SimulatedMediation>()),
       world_(w) {}
 
-void Services::useDesktopBackends(const std::string& dataDir) {
+void Services::useDesktopBackends(const std::string& analyticsOutbox) {
     haptics = std::make_unique<SdlHaptics>();
     links = std::make_unique<SdlLinks>();
-    analytics = std::make_unique<OutboxAnalytics>(dataDir + "/analytics-outbox.jsonl");
+    if (!analyticsOutbox.empty()) analytics = std::make_unique<OutboxAnalytics>(analyticsOutbox);
 }
 
 void Services::animate(float) {

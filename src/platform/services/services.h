@@ -156,9 +156,10 @@ class SimulatedMediation : public AdMediation, public EventRecord {
 class Services : public Subsystem {
   public:
     explicit Services(World& w);
-    // The window build's backends: SDL haptics and links, and the analytics outbox in `dataDir`. Ads stay
+    // The window build's backends: SDL haptics and links, and analytics into the outbox file at
+    // `analyticsOutbox`, or, given "", kept in memory as headless runs keep them (nothing on disk). Ads stay
     // simulated with no fill.
-    void useDesktopBackends(const std::string& dataDir);
+    void useDesktopBackends(const std::string& analyticsOutbox);
     void animate(float dt) override;
     std::unique_ptr<HapticsDevice> haptics;
     std::unique_ptr<LinkOpener> links;
