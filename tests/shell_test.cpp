@@ -611,9 +611,6 @@ TEST_F(Shell, RewardedLockHidesOnceWatched) {
     };
     auto* lock = makeLock("RewardJuicer");
     EXPECT_TRUE(lock->object()->activeSelf());
-    const size_t adEvents = services(w).simulatedAds()->events.size();
-    lock->ShowRewardeVideo(); // asks for nothing
-    EXPECT_EQ(services(w).simulatedAds()->events.size(), adEvents);
     lock->CompleteMethod(false);
     EXPECT_TRUE(lock->object()->activeSelf());
     lock->CompleteMethod(true);
@@ -628,6 +625,43 @@ TEST_F(Shell, RewardedLockHidesOnceWatched) {
     makeLock("RewardNav", true)->CompleteMethod(true);
     frames(w, 1);
     EXPECT_EQ(w.activeSceneName(), "Selection");
+}
+
+// The lock's button: with no ad network in the build the reward comes at once; with one, the facade is asked
+// for a video and the reward follows what the player watched.
+TEST_F(Shell, RewardedLockButtonAsksTheFacadeOnlyWhereThereAreAds) {
+    struct Case {
+        const char* name;
+        bool network;
+        bool watchedToTheEnd;
+        bool granted;
+        bool asked;
+    } cases[] = {
+        {"no ad network", false, false, true, false},
+        {"a video watched to the end", true, true, true, true},
+        {"a video closed early", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPrefsInMemory();
+        World w;
+        w.setFixedFrameTime(kDt);
+        SimulatedMediation* sim = services(w).simulatedAds();
+        sim->initialize();
+        if (c.network) sim->setFill(AdNetwork::AdMob, true);
+        sim->rewardCompletes = c.watchedToTheEnd;
+        w.create("AdsHandler")->add<AdsHandler>();
+        frames(w, 1);
+        Object* o = w.create("Lock");
+        o->setActive(false);
+        auto* lock = o->add<RewardedVideoAdsSingle>();
+        lock->rewardUniqID = "RewardJuicer";
+        o->setActive(true);
+        lock->ShowRewardeVideo();
+        EXPECT_EQ(has(sim->events, "rewarded Any"), c.asked);
+        EXPECT_EQ(prefs().getString("RewardJuicer"), c.granted ? "Watched" : "");
+        EXPECT_EQ(o->activeSelf(), !c.granted);
+    }
 }
 
 // The build draws a picture of every listed toy; its card shows it once the card comes on screen, and a card
@@ -698,9 +732,14 @@ TEST_F(Shell, LockedToyTakesNoTouchUntilItsRewardIsStored) {
     w.setFixedFrameTime(kDt);
     ASSERT_TRUE(w.loadSceneNow("Selection"));
     frames(w, 40);
+    Object* hint = w.find("Container")->findChild(locked)->findChild("Lock/Hint/Text");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->get<Text>()->text, "Unlock"); // this build has no ad network
+    // The tap lands on the lock: it opens (no video to watch here), and the toy does not start yet.
     tapLockedCard(w);
     EXPECT_EQ(w.find("CanvasLoading"), nullptr);
     EXPECT_EQ(prefs().getString(keys::loadScene), "");
+    EXPECT_EQ(prefs().getString("Reward" + locked), "Watched");
 
     prefs().setString("Reward" + locked, "Watched");
     ASSERT_TRUE(w.loadSceneNow("Selection"));

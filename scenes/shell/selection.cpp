@@ -84,7 +84,8 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
         image(pad, palette::lemon, "lock")->raycastTarget = false;
         Object* hint =
             element(w, "Hint", lockObj, {0.5f, 0.0f}, {0.0f, 150.0f}, {440.0f, 60.0f}, {0.5f, 0.0f});
-        label(w, hint, "Text", "Watch a video to unlock", 36.0f, palette::lemon);
+        label(w, hint, "Text", adNetworkPresent(w) ? "Watch a video to unlock" : "Unlock", 36.0f,
+              palette::lemon);
         Object* title =
             element(w, "Name", lockObj, {0.5f, 0.0f}, {0.0f, 40.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
         label(w, title, "Text", name, 54.0f, palette::paper);

@@ -43,13 +43,15 @@ void AdsHandler::showInterstitialOf(AdNetwork n) {
         m->showInterstitial(AdNetwork::Any);
 }
 
-void AdsHandler::showRewardedOf(AdNetwork n) {
+void AdsHandler::showRewardedOf(AdNetwork n, std::function<void(bool)> completed) {
     AdMediation* m = mediation();
     if (!m || !m->adsAllowed()) return;
     Ref<AdsHandler> self(this);
-    auto done = [self](bool result) {
-        if (AdsHandler* h = self.get()) h->CloseMethod(result);
-    };
+    std::function<void(bool)> done = std::move(completed);
+    if (!done)
+        done = [self](bool result) {
+            if (AdsHandler* h = self.get()) h->CloseMethod(result);
+        };
     if (m->rewardedReady(n))
         m->showRewarded(n, done);
     else if (m->rewardedReady(AdNetwork::Any))
@@ -97,6 +99,10 @@ void AdsHandler::ShowRewardedVideo() {
     showRewardedOf(AdNetwork::Any);
 }
 
+void AdsHandler::ShowRewardedVideo(std::function<void(bool)> completed) {
+    showRewardedOf(AdNetwork::Any, std::move(completed));
+}
+
 void AdsHandler::ShowRewardedVideoAdmob() {
     showRewardedOf(AdNetwork::AdMob);
 }
@@ -126,7 +132,23 @@ void RewardedVideoAdsSingle::start() {
     if (!rewardUniqID.empty() && prefs().getString(rewardUniqID) == keys::Watched) object()->setActive(false);
 }
 
-void RewardedVideoAdsSingle::ShowRewardeVideo() {}
+bool adNetworkPresent(World& w) {
+    const AdMediation* m = w.system<Services>().ads.get();
+    return m && m->hasNetwork();
+}
+
+void RewardedVideoAdsSingle::ShowRewardeVideo() {
+    if (!adNetworkPresent(world())) {
+        CompleteMethod(true);
+        return;
+    }
+    AdsHandler* ads = AdsHandler::run(world()).instance.get();
+    if (!ads) return;
+    Ref<RewardedVideoAdsSingle> self(this);
+    ads->ShowRewardedVideo([self](bool result) {
+        if (RewardedVideoAdsSingle* lock = self.get()) lock->CompleteMethod(result);
+    });
+}
 
 void RewardedVideoAdsSingle::CompleteMethod(bool result) {
     if (!result) return;

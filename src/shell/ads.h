@@ -7,6 +7,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/world.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class AdsHandler : public Behaviour {
     void ShowIntestitialSecondNetwork();
     void ShowChartboost();
     void ShowRewardedVideo();
+    // The same, with the result going to `completed` (when a video was shown) instead of CloseMethod.
+    void ShowRewardedVideo(std::function<void(bool)> completed);
     void ShowRewardedVideoAdmob();
     void CloseMethod(bool result);
     void ShowBanner();
@@ -52,7 +55,7 @@ class AdsHandler : public Behaviour {
     AdMediation* mediation() const;
     // Network n if it has one ready, else whatever the mediation picks, if anything is ready.
     void showInterstitialOf(AdNetwork n);
-    void showRewardedOf(AdNetwork n);
+    void showRewardedOf(AdNetwork n, std::function<void(bool)> completed = {});
 };
 
 // [SECTION] rewarded lock: hides its own object once "Watched" is stored under rewardUniqID
@@ -62,13 +65,17 @@ class RewardedVideoAdsSingle : public Behaviour {
     bool IsNavigateToNextscene = false;
     std::string sceneName;
 
-    // The lock's button. It asks for no video, and nothing in the game calls CompleteMethod.
+    // The lock's button. With an ad network it asks the facade for a rewarded video, whose result goes to
+    // CompleteMethod; a build with no ad network has no video to show, so the reward is granted at once.
     void ShowRewardeVideo();
     void CompleteMethod(bool result);
 
   protected:
     void start() override;
 };
+
+// Whether the world's ad mediation has any network: what the rewarded lock offers depends on it.
+bool adNetworkPresent(World& w);
 
 // [SECTION] cross-promotion: a different picture at each start, its link on a tap
 class adsLink : public Behaviour {

@@ -77,6 +77,8 @@ class AdMediation {
     virtual bool rewardedReady(AdNetwork network) const = 0;
     // The callback gets true when the player watched to the end.
     virtual void showRewarded(AdNetwork network, std::function<void(bool)> completed) = 0;
+    // Whether this build has any ad network at all (the desktop build has none).
+    virtual bool hasNetwork() const = 0;
 };
 
 const char* adNetworkName(AdNetwork n);
@@ -125,6 +127,7 @@ class SimulatedMediation : public AdMediation, public EventRecord {
     bool initialized = false;
     bool banner = false;
     bool bannersHidden = false;
+    bool networkGiven = false;
 
     bool consentWasSet() const override { return consentSet; }
     void setConsent(bool accepted) override;
@@ -139,9 +142,13 @@ class SimulatedMediation : public AdMediation, public EventRecord {
     void showInterstitial(AdNetwork network) override;
     bool rewardedReady(AdNetwork network) const override;
     void showRewarded(AdNetwork network, std::function<void(bool)> completed) override;
+    // A network counts once it was given fill, even after its fill is used up.
+    bool hasNetwork() const override { return networkGiven || fill[0] || fill[1] || fill[2]; }
 
     void setFill(AdNetwork n, bool on) {
-        if (n != AdNetwork::Any) fill[static_cast<int>(n)] = on;
+        if (n == AdNetwork::Any) return;
+        fill[static_cast<int>(n)] = on;
+        networkGiven = networkGiven || on;
     }
     // The network an ad of `network` would come from now, or Any when none is ready.
     AdNetwork pick(AdNetwork network) const;
