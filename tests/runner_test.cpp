@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using namespace fb;
 
@@ -41,7 +42,9 @@ std::string readAll(const std::string& path) {
 
 // Runs the binary with its standard error (and standard output, if asked) kept; returns the exit code.
 int runBinary(const std::string& args, std::string& stderrText, std::string* stdoutText = nullptr) {
-    const std::string err = tempPath("stderr.txt"), out = tempPath("stdout.txt");
+    // One pair of files for each test process: ctest runs the tests side by side.
+    const std::string pid = std::to_string(getpid());
+    const std::string err = tempPath("stderr-" + pid + ".txt"), out = tempPath("stdout-" + pid + ".txt");
     const std::string cmd = std::string(FB_BINARY_PATH) + " " + args + " > " + out + " 2> " + err;
     const int status = std::system(cmd.c_str());
     stderrText = readAll(err);
