@@ -192,10 +192,15 @@ TEST(Runner, PlayingIsQuietAndKeepsOnlyPreferences) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const std::string err = tempPath("quiet.txt");
+    // Under the sanitizers: Mesa's software driver keeps a buffer of its window to the end, which is not
+    // ours.
+    const std::string suppressions = tempPath("quiet.supp");
+    std::ofstream(suppressions) << "leak:swrast_dri.so\n";
     const std::string cmd =
-        "env -u ALSOFT_DRIVERS -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL SDL_VIDEODRIVER=offscreen "
-        "HOME=" +
-        home + " XDG_DATA_HOME=" + home + "/data " + FB_BINARY_PATH + " --frames 2 > /dev/null 2> " + err;
+        "env -u ALSOFT_DRIVERS -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL SDL_VIDEODRIVER=offscreen"
+        " LSAN_OPTIONS=suppressions=" +
+        suppressions + " HOME=" + home + " XDG_DATA_HOME=" + home + "/data " + FB_BINARY_PATH +
+        " --frames 2 > /dev/null 2> " + err;
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
