@@ -209,9 +209,13 @@ TEST(Runner, PlayingIsQuietAndKeepsOnlyPreferences) {
         EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
         EXPECT_NE(line.rfind("AL lib:", 0), 0u) << line;
     }
+    // The preferences, and the font's baked atlas (one file, rebuilt when the font changes).
     std::vector<std::string> kept;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/data"))
-        kept.push_back(std::filesystem::relative(e.path(), home + "/data").string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/data")) {
+        const std::string name = std::filesystem::relative(e.path(), home + "/data").string();
+        if (name.starts_with("fidgetbox/font-") && name.ends_with(".sdf")) continue;
+        kept.push_back(name);
+    }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"fidgetbox", "fidgetbox/prefs.sqlite"}));
 }
