@@ -281,4 +281,89 @@ ClipRef firework(int variant) {
     });
 }
 
+ClipRef electricFizz() {
+    return cached("fizz", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        const float dur = 0.9f;
+        Buf x = silence(dur), buzz = silence(dur);
+        // A broken screen's current: a mains buzz that sputters, and sparks snapping over it.
+        addHarmonics(buzz, 100, 24, [](int n) { return (n % 2 ? 1.0f : 0.5f) / static_cast<float>(n); });
+        float gate = 1.0f;
+        for (int i = 0; i < static_cast<int>(buzz.size()); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            if (i % 441 == 0) gate = rng.uni() < 0.7f ? rng.range(0.5f, 1.0f) : rng.range(0.0f, 0.2f);
+            const float env = std::min(1.0f, t / 0.01f) * std::exp(-t / 0.45f);
+            buzz[i] = std::tanh(buzz[i] * 3.0f) * env * gate;
+        }
+        filterHigh(buzz, 180.0f);
+        mix(x, buzz, 0.35f);
+        for (int i = 0; i < 40; ++i) {
+            const float t = std::min(dur - 0.02f, -0.18f * std::log(1.0f - rng.uni() * 0.99f));
+            addNoise(x, rng, frames(t), rng.range(0.0006f, 0.002f), rng.range(0.3f, 1.0f) * std::exp(-t / 0.4f),
+                     Band::High, rng.range(2500.0f, 6000.0f));
+        }
+        return finish(name, std::move(x), {0.85f, 0.001f, 0.06f, true});
+    });
+}
+
+ClipRef bulbSmash(int variant) {
+    const int v = std::clamp(variant, 1, kBulbSmashVariants);
+    return cached(variantName("smash/bulb", v), [v](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.8f);
+        const float k = spread(v, kBulbSmashVariants, 0.9f, 1.12f, rng);
+        // The vacuum gives with a soft pop, then thin glass breaks into small pieces that tinkle down.
+        addChirp(x, 0, 420.0f * k, 160.0f * k, 0.02f, 0.02f, 0.7f, 0.0005f);
+        addNoise(x, rng, 0, 0.004f, 0.8f, Band::High, 1500.0f);
+        ModeBank bits;
+        for (int i = 0; i < 36; ++i) {
+            const float t = std::min(0.7f, -0.09f * std::log(1.0f - rng.uni() * 0.999f));
+            const float a = rng.range(0.08f, 0.45f) * std::exp(-t / 0.3f);
+            bits.strike(bits.add(rng.range(4500.0f, 11000.0f) * k, rng.range(0.008f, 0.03f), 0.0f), frames(t), a);
+            addNoise(x, rng, frames(t), 0.0008f, a * 0.7f, Band::High, 5000.0f);
+        }
+        bits.render(x, 0);
+        return finish(name, std::move(x), {0.85f, 0.0001f, 0.06f});
+    });
+}
+
+ClipRef giggle() {
+    return cached("giggle", [](const std::string& name) {
+        Rng rng(seedOf(name));
+        Buf x = silence(0.95f);
+        // Five quick, high "hee"s, rising then falling, from a small cartoon throat.
+        constexpr float kPeriod = 0.13f, kStart = 0.02f;
+        constexpr int kCount = 5;
+        auto syllable = [](float t, int& i) {
+            i = static_cast<int>((t - kStart) / kPeriod);
+            return t - kStart - static_cast<float>(i) * kPeriod;
+        };
+        auto pitch = [&](float t) {
+            int i;
+            const float s = syllable(t, i);
+            const float contour = 720.0f + 60.0f * static_cast<float>(i < 2 ? i : 4 - i);
+            return contour * (1.0f + 0.08f * std::sin(kPi * std::min(1.0f, s / 0.09f)));
+        };
+        auto vowel = [&](float t) {
+            int i;
+            const float s = syllable(t, i);
+            return lerp(kVowelUh, kVowelI, std::min(1.0f, s / 0.03f));
+        };
+        auto level = [&](float t) {
+            int i;
+            const float s = syllable(t, i);
+            if (t < kStart || i >= kCount || s < 0.02f || s > 0.095f) return 0.0f;
+            return std::min({1.0f, (s - 0.02f) / 0.008f, (0.095f - s) / 0.03f}) * (1.0f - 0.08f * i);
+        };
+        auto breath = [&](float t) {
+            int i;
+            const float s = syllable(t, i);
+            if (t < kStart || i >= kCount) return 0.0f;
+            return s < 0.03f ? 0.45f * std::min(1.0f, s / 0.008f) : 0.05f * level(t);
+        };
+        voice(x, rng, pitch, vowel, level, breath, 1.55f);
+        return finish(name, std::move(x), {0.85f, 0.004f, 0.04f});
+    });
+}
+
 } // namespace fb::sounds

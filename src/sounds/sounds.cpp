@@ -97,6 +97,9 @@ const Sound kLibrary[] = {
     single("squeak", [](int) { return rubberSqueak(); }),
     single("hiss", [](int) { return airHiss(); }),
     single("boing", [](int) { return critterBoing(); }),
+    single("fizz", [](int) { return electricFizz(); }),
+    variants("smash/bulb", kBulbSmashVariants, bulbSmash),
+    single("giggle", [](int) { return giggle(); }),
     // kit
     single("whirr", [](int) { return whirrLoop(); }),
     single("hum/ring", [](int) { return humLoop(HumKind::Ring); }),

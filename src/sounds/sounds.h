@@ -8,7 +8,7 @@
 // [SECTION] music: piano, keyboard, xylophone, music box, bell, chime, wooden click
 // [SECTION] motion: pins, rolling balls, plastic ticks, clacks, fan, cars, bugs, bites, padlock, jelly boing
 // [SECTION] nature: popcorn, splash, voices, petals and leaves, plush, water
-// [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks
+// [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks, fizz, bulbs, giggle
 // [SECTION] kit: spinner whirr, ring and roller hums
 // [SECTION] the library by text name (scene data): "pop/soft/3", "piano/A4", "xylophone/72", "click"
 #pragma once
@@ -124,7 +124,7 @@ ClipRef plushSquish(); // "plush/squish": a stuffed toy squeezed, fabric and a p
 ClipRef fishFlick();   // "fish/flick": a tail whipping round in the water
 ClipRef bubbleLoop();  // "bubbles": an aquarium's air stone (loopable)
 
-// [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks
+// [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks, fizz, bulbs, giggle
 constexpr int kPumpVariants = 2;
 ClipRef pump(int variant = 1); // 1: the push stroke, 2: the pull
 constexpr int kBalloonVariants = 3;
@@ -146,6 +146,10 @@ ClipRef firework(int variant = 1);
 ClipRef rubberSqueak(); // a new balloon stretched onto its nozzle
 ClipRef airHiss();      // air rushing into a balloon
 ClipRef critterBoing(); // "boing": a soft mallet bonking a critter on its spring
+ClipRef electricFizz(); // "fizz": current sputtering through a broken screen, with sparks
+constexpr int kBulbSmashVariants = 3;
+ClipRef bulbSmash(int variant = 1); // a light bulb popping and tinkling apart
+ClipRef giggle();                   // a cartoon "hee-hee"
 
 // [SECTION] kit: spinner whirr, ring and roller hums (loopable: play them with loop on; pitch follows speed)
 ClipRef whirrLoop(); // spinner bearings and arms, at a nominal speed

@@ -21,6 +21,20 @@ Vec3 randomDirection(Random& r) {
 }
 } // namespace
 
+Color Gradient::at(float t) const {
+    if (keys.empty()) return Color(1.0f);
+    if (t <= keys.front().t) return keys.front().color;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].t) {
+            const Key& a = keys[i - 1];
+            const Key& b = keys[i];
+            const float span = b.t - a.t;
+            const float u = span > 0.0f ? (t - a.t) / span : 1.0f;
+            return a.color + (b.color - a.color) * u;
+        }
+    return keys.back().color;
+}
+
 void ParticleSystem::onEnable() {
     world().system<ParticleSim>().add(this);
     // Decided at the first frame, not here: scene code sets the fields after add(), which already enabled it.
@@ -51,12 +65,16 @@ void ParticleSystem::stop(bool clearAll) {
     if (particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::spawn() {
+void ParticleSystem::spawn(const Vec3* at, Vec3 baseVelocity) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     Random& rnd = world().random();
     Object& o = *object();
     const Quat rot = worldSpace ? o.rotation() : identityQuat();
-    const Vec3 origin = worldSpace ? o.position() : Vec3(0.0f);
+    Vec3 origin = worldSpace ? o.position() : Vec3(0.0f);
+    if (at) {
+        origin = worldSpace ? *at : o.inverseTransformPoint(*at);
+        if (!worldSpace) baseVelocity = o.inverseTransformDirection(baseVelocity);
+    }
     Vec3 dir = randomDirection(rnd);
     Vec3 offset = dir * (radius * rnd.value());
     switch (shape) {
@@ -84,11 +102,25 @@ void ParticleSystem::spawn() {
     }
     Particle p;
     p.position = origin + rot * offset;
-    p.velocity = rot * dir * between(rnd, startSpeed);
+    p.velocity = rot * dir * between(rnd, startSpeed) + baseVelocity;
     p.lifetime = std::max(0.001f, between(rnd, startLifetime));
     p.size = between(rnd, startSize);
-    p.color = startColor;
+    if (!startGradient.empty())
+        p.color = startGradient.at(rnd.value());
+    else if (!startColors.empty())
+        p.color = startColors[static_cast<size_t>(rnd.range(0, static_cast<int>(startColors.size())))];
+    else
+        p.color = startColor;
     particles_.push_back(p);
+}
+
+void ParticleSystem::emitAt(Vec3 worldPoint, int count, Vec3 baseVelocity) {
+    if (particles_.capacity() < static_cast<size_t>(std::max(0, maxParticles)))
+        particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
+    for (int i = 0; i < count; ++i)
+        spawn(&worldPoint, baseVelocity);
+    if (!particles_.empty()) playing_ = true;
+    awakePending_ = false;
 }
 
 void ParticleSystem::emit(int count) {
@@ -110,10 +142,17 @@ void ParticleSystem::simulate(float dt) {
     // Age and move what lives, then emit, so a particle born this frame starts at its origin.
     const Vec3 g(0.0f, -9.81f * gravityModifier, 0.0f);
     const float keep = std::max(0.0f, 1.0f - drag * dt);
+    ParticleSystem* sub = subEmitterOnDeath.system.get();
+    if (sub == this || (sub && !sub->isActiveAndEnabled())) sub = nullptr;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
+            if (sub) {
+                const Vec3 at = worldSpace ? p.position : object()->transformPoint(p.position);
+                const Vec3 v = worldSpace ? p.velocity : object()->transformDirection(p.velocity);
+                sub->emitAt(at, subEmitterOnDeath.count, v * subEmitterOnDeath.inheritVelocity);
+            }
             p = particles_.back();
             particles_.pop_back();
             continue;
@@ -148,6 +187,7 @@ void ParticleSystem::simulate(float dt) {
         }
     }
     if (!emitting_ && particles_.empty()) {
+        if (sub && sub->particleCount() > 0) return; // its crackle is still in the air
         playing_ = false;
         if (destroyWhenDone) world().destroy(object());
     }
@@ -159,6 +199,16 @@ float ParticleSystem::alphaAt(const Particle& p) const {
     if (fadeIn > 0.0f && t < fadeIn) a = t / fadeIn;
     if (fadeOut > 0.0f && t > 1.0f - fadeOut) a = std::min(a, (1.0f - t) / fadeOut);
     return std::clamp(a, 0.0f, 1.0f) * p.color.w;
+}
+
+Color ParticleSystem::colorAt(const Particle& p) const {
+    Color c = p.color;
+    c.w = alphaAt(p);
+    if (!colorOverLifetime.empty()) {
+        const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        c *= colorOverLifetime.at(t);
+    }
+    return c;
 }
 
 float ParticleSystem::sizeAt(const Particle& p) const {

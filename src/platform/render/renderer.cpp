@@ -589,7 +589,7 @@ struct GlRenderer::Impl {
     float frameTime = 0.0f; // the world's clock for this frame: trail ages
     FrameInfo info;
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
-    Vec3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    Vec3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
     Vec4 frustum[6]; // planes, inside where dot(plane, (p, 1)) >= 0
     Mat4 shadowMat{1.0f};
     // What the shadow map was drawn from, to skip drawing it again while nothing that casts has moved.
@@ -1356,16 +1356,32 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
         }
     }
     dynVerts.clear();
+    const glm::mat3 localDir = glm::mat3(local);
     for (const Particle& p : parts) {
         const float s = ps.sizeAt(p) * 0.5f;
         const Vec3 c = Vec3(local * Vec4(p.position, 1.0f));
-        const Vec3 r = camRight * s, u = camUp * s;
-        const uint8_t cr = toByte(p.color.x), cg = toByte(p.color.y), cb = toByte(p.color.z);
-        const uint8_t ca = toByte(ps.alphaAt(p));
-        const Vec3 q[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        Vec3 r = camRight * s, u = camUp * s;
+        Vec3 head = c, tail = c;
+        if (ps.streak > 0.0f) {
+            // Stretched along the velocity as the camera sees it, `s` wide across it.
+            const Vec3 v = localDir * p.velocity * ps.streak;
+            const Vec3 along = v - camForward * glm::dot(v, camForward);
+            const float len = glm::length(along);
+            if (len > 1e-5f) {
+                const Vec3 dir = along / len;
+                r = glm::normalize(glm::cross(camForward, dir)) * s;
+                u = dir * s;
+                tail = c - along;
+            }
+        }
+        const Color col = ps.colorAt(p);
+        const uint8_t cr = toByte(col.x), cg = toByte(col.y), cb = toByte(col.z);
+        const uint8_t ca = toByte(col.w);
+        const Vec3 corners[4] = {tail - r - u, tail + r - u, head + r + u, head - r + u};
         const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int k : {0, 1, 2, 0, 2, 3})
-            dynVerts.push_back({q[k].x, q[k].y, q[k].z, uvs[k][0], uvs[k][1], cr, cg, cb, ca});
+            dynVerts.push_back(
+                {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1], cr, cg, cb, ca});
     }
     drawDynamic(tex, uvRect, tint, ps.additive);
 }
@@ -1703,6 +1719,7 @@ const Camera* GlRenderer::Impl::beginFrame(World& w) {
         r.camPos = cam->object()->position();
         r.camRight = cam->object()->right();
         r.camUp = cam->object()->up();
+        r.camForward = cam->object()->forward();
         for (Object* root : w.roots())
             r.gather(w, *root);
         r.collectLights(w);
