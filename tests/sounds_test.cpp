@@ -77,8 +77,8 @@ const std::map<std::string, uint64_t> kRecorded = {
 #include "sound_hashes.inc"
 };
 // The catalogue's names, sorted and joined by newlines.
-constexpr size_t kCatalogueSize = 253;
-constexpr uint64_t kCatalogueNames = 0x408e18da3d001ea8ull;
+constexpr size_t kCatalogueSize = 258;
+constexpr uint64_t kCatalogueNames = 0xb387a4db6d3070cbull;
 
 TEST(SoundLibrary, EveryClipMatchesItsRecordedSamples) {
     const std::map<std::string, uint64_t> now = libraryHashes();
