@@ -158,6 +158,21 @@ TEST(CrackedScreen, TurnsCoverTheWholeCircleInWholeDegrees) {
     EXPECT_LT(hi, 360.0f);
 }
 
+TEST(CrackedScreen, TheNewestCracksStayAndTheOldestGoPastTheirNumber) {
+    ToyHarness h("CrackedScreen");
+    Ref<Object> first;
+    for (int i = 0; i < glassCrack::kMaxCracks + 12; ++i) {
+        h.tap(h.screenOf("mobile") + Vec2(static_cast<float>(i % 7) * 40.0f - 120.0f, 0.0f));
+        if (i == 0) first = cracks(h.w)[0];
+        if (i == glassCrack::kMaxCracks - 1) {
+            EXPECT_TRUE(first);
+        }
+    }
+    h.frames(1);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(static_cast<int>(cracks(h.w).size()), glassCrack::kMaxCracks);
+}
+
 TEST(CrackedScreen, ATapOffThePhoneDoesNothing) {
     ToyHarness h("CrackedScreen");
     // The desk has no collider; the screen's edge of the window is desk.

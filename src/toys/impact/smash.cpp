@@ -81,12 +81,30 @@ void oncollison::onTriggerEnter(Object& other) {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] cracked screen
 
+void glassCrack::start() {
+    cracks_.assign(kMaxCracks, nullptr);
+    next_ = 0;
+}
+
+int glassCrack::crackCount() const {
+    int n = 0;
+    for (const Ref<Object>& c : cracks_)
+        n += c ? 1 : 0;
+    return n;
+}
+
 void glassCrack::update() {
     if (!world().input().pointerDown()) return;
     auto hit = world().pick(world().input().pointerPosition(), 100.0f);
     if (!hit || !hit->collider || hit->collider->object()->name != "mobile") return;
     const float turn = static_cast<float>(world().random().range(0, 360));
-    world().instantiate(crack, hit->point, quatFromEuler({0.0f, 0.0f, turn}));
+    Object* made = world().instantiate(crack, hit->point, quatFromEuler({0.0f, 0.0f, turn}));
+    if (!cracks_.empty()) {
+        Ref<Object>& slot = cracks_[static_cast<size_t>(next_)];
+        if (Object* oldest = slot.get()) world().destroy(oldest);
+        slot = made;
+        next_ = (next_ + 1) % kMaxCracks;
+    }
     world().instantiate(part1, hit->point);
     AudioSource* c = crackS.get();
     if (c && !c->isPlaying()) {

@@ -53,16 +53,27 @@ class oncollison : public Behaviour {
 
 // [SECTION] cracked screen
 // A tap on the phone named "mobile" leaves a crack, turned at random, and a spray of sparks; the crack and
-// the current sound together, unless the crack is still sounding.
+// the current sound together, unless the crack is still sounding. Cracks stay for the life of the scene, up
+// to kMaxCracks: past that the oldest goes as a new one comes (by then the screen is all cracks anyway), so
+// an endless tapper cannot grow the scene without end.
 class glassCrack : public Behaviour {
   public:
+    static constexpr int kMaxCracks = 48;
+
     Prefab crack;
     Prefab part1;
     Ref<AudioSource> crackS;
     Ref<AudioSource> currentS;
 
+    int crackCount() const;
+
   protected:
+    void start() override;
     void update() override;
+
+  private:
+    std::vector<Ref<Object>> cracks_; // a ring of kMaxCracks
+    int next_ = 0;
 };
 
 // [SECTION] bottle opener
