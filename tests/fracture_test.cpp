@@ -14,7 +14,8 @@ namespace {
 float meshVolume(const Mesh& m) {
     double v = 0.0;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                   c = m.positions[m.indices[t + 2]];
         v += glm::dot(a, glm::cross(b, c)) / 6.0;
     }
     return static_cast<float>(std::fabs(v));
@@ -25,7 +26,8 @@ bool contains(const fracture::Fragment& f, Vec3 p, float eps) {
     const Mesh& m = *f.mesh;
     const Vec3 local = p - f.center;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                   c = m.positions[m.indices[t + 2]];
         const Vec3 n = glm::normalize(triangleNormal(a, b, c));
         if (glm::dot(local - a, n) > eps) return false;
     }
@@ -36,7 +38,8 @@ TEST(Fracture, FragmentsFillTheSlabAreConvexDoNotOverlapAndRepeatBySeed) {
     const std::vector<Vec2> outline = fracture::circleOutline(0.85f, 40);
     float area = 0.0f;
     for (size_t i = 0; i < outline.size(); ++i)
-        area += 0.5f * (outline[i].x * outline[(i + 1) % outline.size()].y - outline[(i + 1) % outline.size()].x * outline[i].y);
+        area += 0.5f * (outline[i].x * outline[(i + 1) % outline.size()].y -
+                        outline[(i + 1) % outline.size()].x * outline[i].y);
     const float thickness = 0.09f;
     for (int pieces : {1, 8, 24, 40}) {
         SCOPED_TRACE(pieces);
@@ -61,7 +64,8 @@ TEST(Fracture, FragmentsFillTheSlabAreConvexDoNotOverlapAndRepeatBySeed) {
             EXPECT_LE(in, 1) << "overlap";
         }
     }
-    const auto a = fracture::shatterSlab(outline, thickness, 24, 7), b = fracture::shatterSlab(outline, thickness, 24, 7),
+    const auto a = fracture::shatterSlab(outline, thickness, 24, 7),
+               b = fracture::shatterSlab(outline, thickness, 24, 7),
                c = fracture::shatterSlab(outline, thickness, 24, 8);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {

@@ -188,7 +188,8 @@ struct Opener : ToyHarness {
     std::vector<Object*> bottles() {
         std::vector<Object*> out;
         for (Object* r : w.roots())
-            if (r->get<moveBottle>()) out.push_back(r); // each is pending its removal from the start
+            // Each is pending its removal from the start; those on the belt when the toy opens are left out.
+            if (r->get<moveBottle>() && r->name.find("OnBelt") == std::string::npos) out.push_back(r);
         return out;
     }
     hitCap& knock() { return *w.findComponent<hitCap>(); }
@@ -225,6 +226,8 @@ TEST(BottleOpener, ABottleEverySecondFromItsPlaceAlongItsOwnMinusXAtTwoUnitsASec
 
 TEST(BottleOpener, TheOpenerFlicksAtMostEveryFifthOfASecondAndAloneOnlyAnimates) {
     Opener h;
+    for (Object* r : h.w.roots())
+        if (r->name.find("OnBelt") != std::string::npos) r->setActive(false); // no cap within reach
     Object* opener = h.get("opener");
     const Quat rest = opener->localRotation();
     h.tap(Vec2(540.0f, 900.0f));
@@ -280,6 +283,18 @@ TEST(BottleOpener, ALooseCapFliesUpAndSpins) {
     h.frames(6);
     EXPECT_GT(c->position().y, from.y);
     EXPECT_GT(glm::length(c->get<Rigidbody>()->angularVelocity()), 1.0f);
+}
+
+TEST(BottleOpener, TheBeltComesLoadedAndItsFirstBottleReachesTheOpenerHalfASecondIn) {
+    Opener h;
+    int onBelt = 0;
+    for (Object* r : h.w.roots())
+        onBelt += r->name.find("OnBelt") != std::string::npos;
+    EXPECT_EQ(onBelt, 4);
+    h.seconds(0.45f);
+    h.tap(Vec2(540.0f, 900.0f));
+    h.frames(5);
+    EXPECT_EQ(h.knock().count, 1);
 }
 
 TEST(BottleOpener, WithNoBottleKindsNothingIsMade) {

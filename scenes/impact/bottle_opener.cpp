@@ -27,9 +27,8 @@ constexpr float kArm = 2.4f;                                                 // 
 
 // A beer bottle's outline, bottom to top up the outside.
 std::vector<Vec2> bottleProfile() {
-    return {{0.0f, 0.0f},   {0.36f, 0.0f},  {0.40f, 0.04f}, {0.40f, 1.15f}, {0.36f, 1.40f},
-            {0.22f, 1.68f}, {0.15f, 1.90f}, {0.15f, 2.16f}, {0.18f, 2.20f}, {0.18f, 2.26f},
-            {0.14f, 2.28f}};
+    return {{0.0f, 0.0f},   {0.36f, 0.0f},  {0.40f, 0.04f}, {0.40f, 1.15f}, {0.36f, 1.40f}, {0.22f, 1.68f},
+            {0.15f, 1.90f}, {0.15f, 2.16f}, {0.18f, 2.20f}, {0.18f, 2.26f}, {0.14f, 2.28f}};
 }
 
 // A crown cap: a shallow drum whose skirt is pleated (the profile zig-zags as it turns, so the crimps catch
@@ -55,10 +54,12 @@ MeshRef crownCap() {
     m->positions.push_back({0.0f, h + 0.01f, 0.0f});
     m->uvs.push_back({0.5f, 0.5f});
     for (int i = 0; i < kSteps; ++i)
-        m->indices.insert(m->indices.end(), {centre, static_cast<uint32_t>(2 * i + 3), static_cast<uint32_t>(2 * i + 1)});
+        m->indices.insert(m->indices.end(),
+                          {centre, static_cast<uint32_t>(2 * i + 3), static_cast<uint32_t>(2 * i + 1)});
     // Outward, whatever way the rings came round.
     for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
-        Vec3 p0 = m->positions[m->indices[t]], p1 = m->positions[m->indices[t + 1]], p2 = m->positions[m->indices[t + 2]];
+        Vec3 p0 = m->positions[m->indices[t]], p1 = m->positions[m->indices[t + 1]],
+             p2 = m->positions[m->indices[t + 2]];
         Vec3 mid = (p0 + p1 + p2) / 3.0f;
         Vec3 out = mid - Vec3(0.0f, h * 0.5f, 0.0f);
         if (glm::dot(triangleNormal(p0, p1, p2), out) < 0.0f) std::swap(m->indices[t + 1], m->indices[t + 2]);
@@ -75,9 +76,21 @@ struct BottleKind {
     Color label;
 };
 constexpr BottleKind kBottles[] = {
-    {"Green", {0.16f, 0.55f, 0.24f, 0.78f}, {0.85f, 0.62f, 0.18f, 1.0f}, {0.86f, 0.15f, 0.16f, 1.0f}, palette::cream},
-    {"Brown", {0.42f, 0.22f, 0.08f, 0.82f}, {0.55f, 0.30f, 0.08f, 1.0f}, {0.95f, 0.78f, 0.20f, 1.0f}, palette::lemon},
-    {"Clear", {0.80f, 0.92f, 0.95f, 0.45f}, {0.32f, 0.13f, 0.06f, 1.0f}, {0.20f, 0.40f, 0.85f, 1.0f}, palette::coral},
+    {"Green",
+     {0.16f, 0.55f, 0.24f, 0.78f},
+     {0.85f, 0.62f, 0.18f, 1.0f},
+     {0.86f, 0.15f, 0.16f, 1.0f},
+     palette::cream},
+    {"Brown",
+     {0.42f, 0.22f, 0.08f, 0.82f},
+     {0.55f, 0.30f, 0.08f, 1.0f},
+     {0.95f, 0.78f, 0.20f, 1.0f},
+     palette::lemon},
+    {"Clear",
+     {0.80f, 0.92f, 0.95f, 0.45f},
+     {0.32f, 0.13f, 0.06f, 1.0f},
+     {0.20f, 0.40f, 0.85f, 1.0f},
+     palette::coral},
 };
 
 struct Looks {
@@ -105,7 +118,8 @@ Prefab bottleTemplate(const BottleKind& k, const Looks& l) {
         zone->isTrigger = true;
         Object* open = w.create("Open", cap);
         piece(w, "Lip", open, l.lip, l.lipLook, {0.0f, 0.02f, 0.0f});
-        piece(w, "Foam", open, shapes::sphere(0.13f, 14, 7), l.foam, {0.0f, 0.06f, 0.0f}, Vec3(0.0f), {1.0f, 0.5f, 1.0f});
+        piece(w, "Foam", open, shapes::sphere(0.13f, 14, 7), l.foam, {0.0f, 0.06f, 0.0f}, Vec3(0.0f),
+              {1.0f, 0.5f, 1.0f});
         open->setActive(false);
         root.add<moveBottle>();
     };
@@ -214,7 +228,8 @@ void buildBottleOpener(World& w) {
     Looks looks;
     looks.body = shapes::lathe(bottleProfile(), 32, false);
     {
-        std::vector<Vec2> drink = {{0.0f, 0.05f}, {0.36f, 0.05f}, {0.36f, 1.25f}, {0.30f, 1.45f}, {0.0f, 1.45f}};
+        std::vector<Vec2> drink = {
+            {0.0f, 0.05f}, {0.36f, 0.05f}, {0.36f, 1.25f}, {0.30f, 1.45f}, {0.0f, 1.45f}};
         looks.drink = shapes::lathe(drink, 28, true);
         std::vector<Vec2> label = {{0.405f, 0.0f}, {0.405f, 0.55f}};
         looks.label = shapes::lathe(label, 32, false);
@@ -230,6 +245,13 @@ void buildBottleOpener(World& w) {
     toy->opener = opener;
     for (const BottleKind& k : kBottles)
         toy->bottles.push_back(bottleTemplate(k, looks));
+    // The belt is already carrying bottles when the toy opens, spaced as the new ones come (one a second at
+    // two units a second): the nearest reaches the opener half a second in.
+    for (int k = 0; k < 4; ++k) {
+        Object* b = w.instantiate(toy->bottles[static_cast<size_t>(k) % toy->bottles.size()],
+                                  bottleScene::kBottleStart - Vec3(2.0f * static_cast<float>(k), 0.0f, 0.0f));
+        b->name += "OnBelt";
+    }
     addToyBar(w);
 }
 

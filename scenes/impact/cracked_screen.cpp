@@ -1,13 +1,13 @@
 // "CrackedScreen": a phone lying on a wooden desk, its screen lit; every tap on it leaves a spider-web
 // crack and a spray of sparks, with the crack and the fizz of the current.
+#include "interaction/lifecycle.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
-#include "platform/render/pictures.h"
 #include "platform/render/particles.h"
+#include "platform/render/pictures.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/impact/smash_kit.h"
-#include "interaction/lifecycle.h"
 #include "toys/impact/smash.h"
 
 #include <cmath>
@@ -60,7 +60,8 @@ void paintCrack(Painter& p) {
             const Vec2 from = rays[i][k];
             const Vec2 d = glm::normalize(rays[i][k + 1] - from);
             const float turn = rnd(0.4f, 0.8f) * (rnd(0, 1) < 0.5f ? -1.0f : 1.0f);
-            const Vec2 dir(d.x * std::cos(turn) - d.y * std::sin(turn), d.x * std::sin(turn) + d.y * std::cos(turn));
+            const Vec2 dir(d.x * std::cos(turn) - d.y * std::sin(turn),
+                           d.x * std::sin(turn) + d.y * std::cos(turn));
             line({from, from + dir * rnd(18.0f, 40.0f), from + dir * rnd(40.0f, 60.0f) + d * 10.0f}, 1.3f);
         }
     }
@@ -78,22 +79,33 @@ void paintCrack(Painter& p) {
     p.fill(Path().circle(c, 16.0f), Color(1.0f, 1.0f, 1.0f, 0.55f));
     for (int k = 0; k < 8; ++k) {
         const float a = 6.2831853f * k / 8.0f + 0.3f;
-        line({c + Vec2(std::cos(a), std::sin(a)) * 6.0f, c + Vec2(std::cos(a + 0.5f), std::sin(a + 0.5f)) * 22.0f}, 1.5f);
+        line({c + Vec2(std::cos(a), std::sin(a)) * 6.0f,
+              c + Vec2(std::cos(a + 0.5f), std::sin(a + 0.5f)) * 22.0f},
+             1.5f);
     }
 }
 
 // The lock screen: a dusk gradient with soft hills, the time and a few notifications.
 void paintScreen(Painter& p) {
-    p.fill(Path().rect({0, 0}, {256, 512}), Paint::linear({0, 0}, {0, 512}, Color(0.23f, 0.30f, 0.72f, 1), Color(0.95f, 0.55f, 0.62f, 1)));
-    p.fill(Path().moveTo({0, 400}).quadTo({90, 330}, {170, 390}).quadTo({220, 420}, {256, 380}).lineTo({256, 512}).lineTo({0, 512}).close(),
+    p.fill(Path().rect({0, 0}, {256, 512}),
+           Paint::linear({0, 0}, {0, 512}, Color(0.23f, 0.30f, 0.72f, 1), Color(0.95f, 0.55f, 0.62f, 1)));
+    p.fill(Path()
+               .moveTo({0, 400})
+               .quadTo({90, 330}, {170, 390})
+               .quadTo({220, 420}, {256, 380})
+               .lineTo({256, 512})
+               .lineTo({0, 512})
+               .close(),
            Color(0.36f, 0.22f, 0.50f, 0.9f));
-    p.fill(Path().moveTo({0, 450}).quadTo({120, 400}, {256, 460}).lineTo({256, 512}).lineTo({0, 512}).close(), Color(0.22f, 0.14f, 0.36f, 1));
+    p.fill(Path().moveTo({0, 450}).quadTo({120, 400}, {256, 460}).lineTo({256, 512}).lineTo({0, 512}).close(),
+           Color(0.22f, 0.14f, 0.36f, 1));
     p.text("9:41", {128, 110}, 64, TextAlign::Center, Color(1, 1, 1, 0.95f));
     p.text("Tuesday 14 May", {128, 160}, 18, TextAlign::Center, Color(1, 1, 1, 0.85f));
     for (int i = 0; i < 2; ++i) {
         const Vec2 at(22.0f, 210.0f + i * 62.0f);
         p.fill(Path().roundedRect(at, {212, 50}, 14), Color(1, 1, 1, 0.28f));
-        p.fill(Path().roundedRect(at + Vec2(10, 10), {30, 30}, 8), i ? Color(0.3f, 0.8f, 0.4f, 1) : Color(1.0f, 0.6f, 0.2f, 1));
+        p.fill(Path().roundedRect(at + Vec2(10, 10), {30, 30}, 8),
+               i ? Color(0.3f, 0.8f, 0.4f, 1) : Color(1.0f, 0.6f, 0.2f, 1));
         p.fill(Path().roundedRect(at + Vec2(52, 14), {120, 8}, 4), Color(1, 1, 1, 0.8f));
         p.fill(Path().roundedRect(at + Vec2(52, 30), {90, 6}, 3), Color(1, 1, 1, 0.55f));
     }
@@ -154,8 +166,9 @@ void buildCrackedScreen(World& w) {
     piece(w, "Desk", nullptr, shapes::quad({14.0f, 22.0f}), wood, {0.0f, 0.0f, kDepth * 0.5f + 0.01f});
 
     // The phone: a dark glossy body with a rounded edge, and its lit screen under the glass.
-    Object* mobile = piece(w, "mobile", nullptr, shapes::roundedBox({kPhone.x, kPhone.y, kDepth}, 0.35f, 6),
-                           gloss("Phone", {0.10f, 0.10f, 0.13f, 1.0f}, 0.92f), {0.0f, 0.3f, 0.0f}, {0.0f, 0.0f, -4.0f});
+    Object* mobile =
+        piece(w, "mobile", nullptr, shapes::roundedBox({kPhone.x, kPhone.y, kDepth}, 0.35f, 6),
+              gloss("Phone", {0.10f, 0.10f, 0.13f, 1.0f}, 0.92f), {0.0f, 0.3f, 0.0f}, {0.0f, 0.0f, -4.0f});
     auto* box = mobile->add<BoxCollider>();
     box->size = {kPhone.x, kPhone.y, kDepth + 0.02f}; // its face a hair over the glass, so cracks lie on it
     auto screenLook = pictureLook("Screen", "phone/lockscreen", Color(0.55f, 0.55f, 0.55f, 1.0f), 0.95f);

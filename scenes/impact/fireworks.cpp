@@ -38,7 +38,8 @@ ParticleSystem* stars(Object& o, int count, Vec2 speed, Vec2 life) {
     ps->fadeOut = 0.45f;
     ps->additive = true;
     ps->destroyWhenDone = true;
-    ps->colorOverLifetime.keys = {{0.0f, {1.6f, 1.6f, 1.6f, 1.0f}}, {0.2f, Color(1.0f)}, {1.0f, {0.7f, 0.35f, 0.2f, 1.0f}}};
+    ps->colorOverLifetime.keys = {
+        {0.0f, {1.6f, 1.6f, 1.6f, 1.0f}}, {0.2f, Color(1.0f)}, {1.0f, {0.7f, 0.35f, 0.2f, 1.0f}}};
     return ps;
 }
 
@@ -78,7 +79,8 @@ Prefab willow() {
         ps->streak = 0.16f;
         ps->startSize = {0.09f, 0.13f};
         ps->sizeAtEnd = 0.8f;
-        ps->colorOverLifetime.keys = {{0.0f, {1.6f, 1.5f, 1.2f, 1.0f}}, {0.4f, Color(1.0f)}, {1.0f, {0.6f, 0.3f, 0.1f, 1.0f}}};
+        ps->colorOverLifetime.keys = {
+            {0.0f, {1.6f, 1.5f, 1.2f, 1.0f}}, {0.4f, Color(1.0f)}, {1.0f, {0.6f, 0.3f, 0.1f, 1.0f}}};
         flash(root.world(), root, {1.0f, 0.85f, 0.5f, 0.8f});
     };
 }
@@ -113,8 +115,10 @@ Prefab ring() {
     return [](Object& root) {
         root.name = "Ring";
         auto* ps = stars(root, 180, {5.5f, 6.0f}, {1.2f, 1.6f});
-        ps->startGradient.keys = {{0.0f, {1.0f, 0.3f, 0.35f, 1.0f}}, {0.25f, {1.0f, 0.85f, 0.3f, 1.0f}},
-                                  {0.5f, {0.3f, 1.0f, 0.5f, 1.0f}},  {0.75f, {0.35f, 0.6f, 1.0f, 1.0f}},
+        ps->startGradient.keys = {{0.0f, {1.0f, 0.3f, 0.35f, 1.0f}},
+                                  {0.25f, {1.0f, 0.85f, 0.3f, 1.0f}},
+                                  {0.5f, {0.3f, 1.0f, 0.5f, 1.0f}},
+                                  {0.75f, {0.35f, 0.6f, 1.0f, 1.0f}},
                                   {1.0f, {0.85f, 0.4f, 1.0f, 1.0f}}};
         ps->streak = 0.05f;
         flash(root.world(), root, {1.0f, 1.0f, 1.0f, 0.7f});
@@ -123,14 +127,16 @@ Prefab ring() {
 
 // The sky, deep blue to a violet glow over the city, with stars.
 void paintSky(Painter& p) {
-    p.fill(Path().rect({0, 0}, {256, 512}), Paint::linear({0, 0}, {0, 512}, Color(0.02f, 0.03f, 0.10f, 1), Color(0.20f, 0.12f, 0.32f, 1)));
+    p.fill(Path().rect({0, 0}, {256, 512}),
+           Paint::linear({0, 0}, {0, 512}, Color(0.02f, 0.03f, 0.10f, 1), Color(0.20f, 0.12f, 0.32f, 1)));
     uint32_t s = 0x9E3779B9u;
     for (int i = 0; i < 90; ++i) {
         s = s * 1664525u + 1013904223u;
         const float x = static_cast<float>(s >> 8 & 255);
         s = s * 1664525u + 1013904223u;
         const float y = static_cast<float>(s >> 8 & 511) * 0.8f;
-        p.fill(Path().circle({x, y}, (s & 3) == 0 ? 1.3f : 0.7f), Color(1, 1, 1, 0.5f + 0.1f * static_cast<float>(s & 3)));
+        p.fill(Path().circle({x, y}, (s & 3) == 0 ? 1.3f : 0.7f),
+               Color(1, 1, 1, 0.5f + 0.1f * static_cast<float>(s & 3)));
     }
 }
 
@@ -146,10 +152,12 @@ void paintSkyline(Painter& p) {
     while (x < 512.0f) {
         const float wdt = 26.0f + next() * 40.0f, hgt = 60.0f + next() * 150.0f;
         p.fill(Path().rect({x, 256.0f - hgt}, {wdt, hgt}), building);
-        if (next() < 0.3f) p.fill(Path().rect({x + wdt * 0.45f, 256.0f - hgt - 18.0f}, {3.0f, 18.0f}), building);
+        if (next() < 0.3f)
+            p.fill(Path().rect({x + wdt * 0.45f, 256.0f - hgt - 18.0f}, {3.0f, 18.0f}), building);
         for (float wy = 256.0f - hgt + 8.0f; wy < 248.0f; wy += 12.0f)
             for (float wx = x + 5.0f; wx < x + wdt - 6.0f; wx += 9.0f)
-                if (next() < 0.35f) p.fill(Path().rect({wx, wy}, {4.0f, 5.0f}), Color(1.0f, 0.85f, 0.5f, 0.9f));
+                if (next() < 0.35f)
+                    p.fill(Path().rect({wx, wy}, {4.0f, 5.0f}), Color(1.0f, 0.85f, 0.5f, 0.9f));
         x += wdt + 2.0f;
     }
 }
@@ -172,7 +180,8 @@ void buildFireworks(World& w) {
     auto* taps = sky->add<BoxCollider>();
     taps->size = {40.0f, 36.0f, 0.2f};
     taps->center = {0.0f, 10.0f, 0.0f}; // above the roofs only
-    Object* city = picture(w, "Skyline", nullptr, "night/skyline", {0.0f, -6.4f, kSkyZ - 1.0f}, {34.0f, 17.0f}, 1);
+    Object* city =
+        picture(w, "Skyline", nullptr, "night/skyline", {0.0f, -6.4f, kSkyZ - 1.0f}, {34.0f, 17.0f}, 1);
     (void)city;
     auto water = gloss("Harbour", {0.04f, 0.05f, 0.14f, 1.0f}, 0.95f);
     piece(w, "Harbour", nullptr, shapes::plane({60.0f, 30.0f}), water, {0.0f, -9.8f, 0.0f});
@@ -180,12 +189,11 @@ void buildFireworks(World& w) {
     Object* game = w.create("Fireworks");
     auto* toy = game->add<particleScript>();
     toy->mypart = {peony({1.0f, 0.3f, 0.4f, 1.0f}, {1.0f, 0.85f, 0.4f, 1.0f}),
-                   peony({0.35f, 0.6f, 1.0f, 1.0f}, {0.8f, 0.5f, 1.0f, 1.0f}),
-                   willow(),
-                   crackle({0.4f, 1.0f, 0.55f, 1.0f}),
-                   ring()};
+                   peony({0.35f, 0.6f, 1.0f, 1.0f}, {0.8f, 0.5f, 1.0f, 1.0f}), willow(),
+                   crackle({0.4f, 1.0f, 0.55f, 1.0f}), ring()};
     for (int i = 1; i <= 4; ++i)
-        toy->fireworks.emplace_back(soundChild(w, game, "Bang" + std::to_string(i), ("firework/" + std::to_string(i)).c_str(), 0.9f));
+        toy->fireworks.emplace_back(
+            soundChild(w, game, "Bang" + std::to_string(i), ("firework/" + std::to_string(i)).c_str(), 0.9f));
     addToyBar(w, {.dark = true});
 }
 

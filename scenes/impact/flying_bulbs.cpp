@@ -105,7 +105,8 @@ Prefab puff() {
     return [](Object& root) {
         root.name = "Puff";
         root.add<destroyPart>();
-        auto* ps = burst(root, 14, {0.6f, 1.4f}, {0.4f, 0.7f}, {0.25f, 0.45f}, {0.85f, 0.85f, 0.9f, 0.7f}, "soft", false);
+        auto* ps = burst(root, 14, {0.6f, 1.4f}, {0.4f, 0.7f}, {0.25f, 0.45f}, {0.85f, 0.85f, 0.9f, 0.7f},
+                         "soft", false);
         ps->drag = 2.0f;
         ps->sizeAtEnd = 1.8f;
         ps->destroyWhenDone = false;
@@ -113,12 +114,20 @@ Prefab puff() {
 }
 
 void paintRoom(Painter& p) {
-    p.fill(Path().rect({0, 0}, {256, 512}), Paint::linear({0, 0}, {0, 512}, Color(0.16f, 0.14f, 0.32f, 1), Color(0.34f, 0.26f, 0.46f, 1)));
+    p.fill(Path().rect({0, 0}, {256, 512}),
+           Paint::linear({0, 0}, {0, 512}, Color(0.16f, 0.14f, 0.32f, 1), Color(0.34f, 0.26f, 0.46f, 1)));
     // A window with the evening outside, and the glow of a lamp.
-    p.fill(Path().roundedRect({150, 70}, {80, 120}, 6), Paint::linear({0, 70}, {0, 190}, Color(0.98f, 0.62f, 0.45f, 1), Color(0.45f, 0.32f, 0.65f, 1)));
-    p.stroke(Path().roundedRect({150, 70}, {80, 120}, 6).moveTo({190, 70}).lineTo({190, 190}).moveTo({150, 130}).lineTo({230, 130}),
+    p.fill(Path().roundedRect({150, 70}, {80, 120}, 6),
+           Paint::linear({0, 70}, {0, 190}, Color(0.98f, 0.62f, 0.45f, 1), Color(0.45f, 0.32f, 0.65f, 1)));
+    p.stroke(Path()
+                 .roundedRect({150, 70}, {80, 120}, 6)
+                 .moveTo({190, 70})
+                 .lineTo({190, 190})
+                 .moveTo({150, 130})
+                 .lineTo({230, 130}),
              Color(0.9f, 0.88f, 0.95f, 1), {.width = 5});
-    p.fill(Path().circle({50, 300}, 140), Paint::radial({50, 300}, 140, Color(1.0f, 0.8f, 0.45f, 0.35f), Color(1.0f, 0.8f, 0.45f, 0.0f)));
+    p.fill(Path().circle({50, 300}, 140),
+           Paint::radial({50, 300}, 140, Color(1.0f, 0.8f, 0.45f, 0.35f), Color(1.0f, 0.8f, 0.45f, 0.0f)));
 }
 
 } // namespace
@@ -131,11 +140,12 @@ void buildFlyingBulbs(World& w) {
               .keyEuler = {40.0f, -25.0f, 0.0f},
               .fillIntensity = 0.6f});
     Pictures::paint("room/evening", 256, 512, paintRoom);
-    piece(w, "Room", nullptr, shapes::quad({22.0f, 44.0f}), pictureLook("Room", "room/evening", Color(1.0f), 0.1f),
-          {0.0f, 2.0f, 6.0f}, {0.0f, 0.0f, 180.0f});
+    piece(w, "Room", nullptr, shapes::quad({22.0f, 44.0f}),
+          pictureLook("Room", "room/evening", Color(1.0f), 0.1f), {0.0f, 2.0f, 6.0f}, {0.0f, 0.0f, 180.0f});
     auto shelfLook = matte("Shelf", {0.72f, 0.52f, 0.36f, 1.0f});
     shelfLook->texture = "wood";
-    piece(w, "Shelf", nullptr, shapes::roundedBox({9.0f, 0.3f, 1.6f}, 0.06f, 3), shelfLook, {0.0f, -3.85f, 0.0f});
+    piece(w, "Shelf", nullptr, shapes::roundedBox({9.0f, 0.3f, 1.6f}, 0.06f, 3), shelfLook,
+          {0.0f, -3.85f, 0.0f});
 
     BulbParts parts;
     parts.globe = shapes::lathe(globeProfile(), 32, false);
@@ -151,7 +161,8 @@ void buildFlyingBulbs(World& w) {
         std::vector<Vec3> coil;
         for (int i = 0; i <= 24; ++i) {
             const float t = static_cast<float>(i) / 24.0f;
-            coil.push_back({-0.16f + 0.32f * t, 0.03f * std::sin(t * 6.2831853f * 4.0f), 0.03f * std::cos(t * 6.2831853f * 4.0f)});
+            coil.push_back({-0.16f + 0.32f * t, 0.03f * std::sin(t * 6.2831853f * 4.0f),
+                            0.03f * std::cos(t * 6.2831853f * 4.0f)});
         }
         const float r[] = {0.012f};
         parts.filament = shapes::tube(coil, r, 6, true);
@@ -175,7 +186,8 @@ void buildFlyingBulbs(World& w) {
     toy->part1 = glassBurst();
     toy->part2 = puff();
     for (int i = 1; i <= 3; ++i)
-        toy->hitS.emplace_back(soundChild(w, game, "Smash" + std::to_string(i), ("smash/bulb/" + std::to_string(i)).c_str(), 0.9f));
+        toy->hitS.emplace_back(soundChild(w, game, "Smash" + std::to_string(i),
+                                          ("smash/bulb/" + std::to_string(i)).c_str(), 0.9f));
     toy->countTxt = counter(w, "Count", palette::purple);
 
     // Spare bulbs standing on the shelf.
@@ -183,7 +195,8 @@ void buildFlyingBulbs(World& w) {
         const BulbKind& k = kBulbs[static_cast<size_t>(i)];
         Object* spare = w.create("SpareBulb" + std::to_string(i + 1));
         spare->setPosition({(static_cast<float>(i) - 1.0f) * 2.6f, -3.0f, 0.0f});
-        makeBulb(*spare, k, parts, glass(std::string(k.name) + " Spare", k.glass), glow(std::string(k.name) + " Spare Glow", k.glow, 1.2f));
+        makeBulb(*spare, k, parts, glass(std::string(k.name) + " Spare", k.glass),
+                 glow(std::string(k.name) + " Spare Glow", k.glow, 1.2f));
     }
     addToyBar(w, {.dark = true});
 }

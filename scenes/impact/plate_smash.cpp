@@ -1,5 +1,6 @@
 // "PlateSmash": white china plates with painted rims, thrown at a tiled kitchen wall; they burst into their
 // shards, which strike the tiles, spin and scatter over the worktop.
+#include "interaction/lifecycle.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/fracture.h"
 #include "platform/physics/physics.h"
@@ -7,7 +8,6 @@
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/impact/smash_kit.h"
-#include "interaction/lifecycle.h"
 #include "toys/impact/smash.h"
 
 #include <cmath>
@@ -36,14 +36,16 @@ void paintTiles(Painter& p, Color face) {
             p.fill(Path().roundedRect(at, size, 4.0f),
                    Paint::linear(at, at + size, withAlpha(c * 1.03f, 1.0f), withAlpha(c * 0.92f, 1.0f)));
             // The glaze's highlight.
-            p.fill(Path().roundedRect(at + Vec2(6.0f, 6.0f), {size.x * 0.45f, 4.0f}, 2.0f), Color(1, 1, 1, 0.4f));
+            p.fill(Path().roundedRect(at + Vec2(6.0f, 6.0f), {size.x * 0.45f, 4.0f}, 2.0f),
+                   Color(1, 1, 1, 0.4f));
         }
 }
 
 // A china plate seen from the front: a glossy white well, a painted rim with a pattern, and a gold line.
 void paintPlate(Painter& p, Color rim, int pattern) {
     const Vec2 c(128, 128);
-    p.fill(Path().circle(c, 128), Paint::radial(c, 128, Color(0.99f, 0.99f, 0.98f, 1), Color(0.93f, 0.93f, 0.95f, 1)));
+    p.fill(Path().circle(c, 128),
+           Paint::radial(c, 128, Color(0.99f, 0.99f, 0.98f, 1), Color(0.93f, 0.93f, 0.95f, 1)));
     p.fill(Path().circle(c, 124).circle(c, 92), rim, FillRule::EvenOdd);
     p.stroke(Path().circle(c, 89), Color(0.86f, 0.70f, 0.30f, 1), {.width = 3});
     p.stroke(Path().circle(c, 84), Color(0.85f, 0.85f, 0.88f, 1), {.width = 4});
@@ -63,8 +65,12 @@ void paintPlate(Painter& p, Color rim, int pattern) {
             p.fill(Path().circle(c + d * 108.0f, 2.5f), Color(1.0f, 0.85f, 0.3f, 1));
         } else {
             const Vec2 t(-d.y, d.x);
-            p.fill(Path().moveTo(c + d * 96.0f).lineTo(c + d * 108.0f + t * 8.0f).lineTo(c + d * 120.0f)
-                       .lineTo(c + d * 108.0f - t * 8.0f).close(),
+            p.fill(Path()
+                       .moveTo(c + d * 96.0f)
+                       .lineTo(c + d * 108.0f + t * 8.0f)
+                       .lineTo(c + d * 120.0f)
+                       .lineTo(c + d * 108.0f - t * 8.0f)
+                       .close(),
                    ink);
         }
     }
@@ -72,7 +78,8 @@ void paintPlate(Painter& p, Color rim, int pattern) {
     if (pattern == 1)
         for (int k = 0; k < 6; ++k) {
             const float b = 6.2831853f * static_cast<float>(k) / 6.0f;
-            p.fill(Path().ellipse(c + Vec2(std::cos(b), std::sin(b)) * 16.0f, {10, 10}), withAlpha(rim, 0.8f));
+            p.fill(Path().ellipse(c + Vec2(std::cos(b), std::sin(b)) * 16.0f, {10, 10}),
+                   withAlpha(rim, 0.8f));
         }
 }
 
@@ -91,7 +98,8 @@ constexpr PlateKind kPlates[] = {
 
 // A plate: tagged "plate", a trigger of its own (its freed shards never strike it), flying straight on a
 // body until the wall's zone breaks it; removed 2.5 s after it is thrown, shards and all.
-Prefab plateTemplate(std::shared_ptr<std::vector<fracture::Fragment>> shards, MeshRef whole, MaterialRef look) {
+Prefab plateTemplate(std::shared_ptr<std::vector<fracture::Fragment>> shards, MeshRef whole,
+                     MaterialRef look) {
     return [shards, whole, look](Object& root) {
         World& w = root.world();
         root.name = "Plate";
@@ -129,7 +137,9 @@ void buildPlateSmash(World& w) {
               .keyEuler = {35.0f, -25.0f, 0.0f},
               .fillOffset = {3.0f, 2.0f, 4.0f}});
 
-    Pictures::paint("kitchen/tiles", 256, 256, [](Painter& p) { paintTiles(p, {0.97f, 0.95f, 0.90f, 1.0f}); });
+    Pictures::paint("kitchen/tiles", 256, 256, [](Painter& p) {
+        paintTiles(p, {0.97f, 0.95f, 0.90f, 1.0f});
+    });
     Pictures::paint("kitchen/band", 256, 256, [](Painter& p) { paintTiles(p, {0.30f, 0.52f, 0.84f, 1.0f}); });
     auto tiles = pictureLook("Tiles", "kitchen/tiles", Color(0.92f, 0.92f, 0.92f, 1.0f), 0.55f);
     tiles->textureScale = {6.0f, 9.0f};
@@ -169,8 +179,8 @@ void buildPlateSmash(World& w) {
     for (const PlateKind& k : kPlates) {
         Pictures::paint(std::string(k.picture) + "/" + std::to_string(k.pattern), 256, 256,
                         [&k](Painter& p) { paintPlate(p, k.rim, k.pattern); });
-        auto look = pictureLook(std::string("China ") + k.picture, std::string(k.picture) + "/" + std::to_string(k.pattern),
-                                Color(1.0f), 0.92f);
+        auto look = pictureLook(std::string("China ") + k.picture,
+                                std::string(k.picture) + "/" + std::to_string(k.pattern), Color(1.0f), 0.92f);
         auto shards = std::make_shared<std::vector<fracture::Fragment>>(
             fracture::shatterSlab(outline, kPlateThickness, kShards, k.seed));
         MeshRef whole = fracture::shatterSlab(outline, kPlateThickness, 1, k.seed).front().mesh;

@@ -44,9 +44,24 @@ struct Character {
     int ears; // 0 cat, 1 dog, 2 bunny
 };
 constexpr Character kCharacters[] = {
-    {"Cat", {1.0f, 0.62f, 0.25f, 1.0f}, {1.0f, 0.80f, 0.70f, 1.0f}, {0.98f, 0.80f, 0.36f, 1.0f}, {1.0f, 0.66f, 0.32f, 1.0f}, 0},
-    {"Dog", {0.66f, 0.44f, 0.28f, 1.0f}, {0.95f, 0.85f, 0.72f, 1.0f}, {0.50f, 0.72f, 0.96f, 1.0f}, {0.72f, 0.50f, 0.32f, 1.0f}, 1},
-    {"Bunny", {0.97f, 0.96f, 0.98f, 1.0f}, {1.0f, 0.70f, 0.80f, 1.0f}, {0.98f, 0.62f, 0.78f, 1.0f}, {0.98f, 0.96f, 0.98f, 1.0f}, 2},
+    {"Cat",
+     {1.0f, 0.62f, 0.25f, 1.0f},
+     {1.0f, 0.80f, 0.70f, 1.0f},
+     {0.98f, 0.80f, 0.36f, 1.0f},
+     {1.0f, 0.66f, 0.32f, 1.0f},
+     0},
+    {"Dog",
+     {0.66f, 0.44f, 0.28f, 1.0f},
+     {0.95f, 0.85f, 0.72f, 1.0f},
+     {0.50f, 0.72f, 0.96f, 1.0f},
+     {0.72f, 0.50f, 0.32f, 1.0f},
+     1},
+    {"Bunny",
+     {0.97f, 0.96f, 0.98f, 1.0f},
+     {1.0f, 0.70f, 0.80f, 1.0f},
+     {0.98f, 0.62f, 0.78f, 1.0f},
+     {0.98f, 0.96f, 0.98f, 1.0f},
+     2},
 };
 
 // A round head peeking out of the box: ears by kind, eyes with a glint, a nose and a muzzle.
@@ -58,26 +73,33 @@ Object* character(World& w, Object* parent, const Character& c) {
     const MaterialRef ink = gloss("Eye", {0.06f, 0.05f, 0.08f, 1.0f}, 0.95f);
     const MaterialRef white = gloss("Glint", palette::white, 0.9f);
     piece(w, "Head", root, shapes::sphere(0.17f, 28, 14), fur, Vec3(0.0f), Vec3(0.0f), {1.08f, 0.95f, 1.0f});
-    piece(w, "Muzzle", root, shapes::sphere(0.08f, 18, 9), inner, {0.0f, -0.045f, -0.14f}, Vec3(0.0f), {1.3f, 0.8f, 0.8f});
+    piece(w, "Muzzle", root, shapes::sphere(0.08f, 18, 9), inner, {0.0f, -0.045f, -0.14f}, Vec3(0.0f),
+          {1.3f, 0.8f, 0.8f});
     piece(w, "Nose", root, shapes::sphere(0.022f, 12, 6), c.ears == 2 ? inner : ink, {0.0f, -0.02f, -0.2f});
     for (float x : {-0.065f, 0.065f}) {
         piece(w, "Eye", root, shapes::sphere(0.03f, 14, 7), ink, {x, 0.035f, -0.15f});
         piece(w, "Glint", root, shapes::sphere(0.009f, 8, 4), white, {x + 0.01f, 0.047f, -0.177f});
         const float side = x < 0.0f ? -1.0f : 1.0f;
         if (c.ears == 0) {
-            piece(w, "Ear", root, shapes::cone(0.06f, 0.12f, 4), fur, {side * 0.1f, 0.15f, 0.0f}, {0.0f, 45.0f, -side * 20.0f});
-            piece(w, "EarInside", root, shapes::cone(0.035f, 0.08f, 4), inner, {side * 0.1f, 0.145f, -0.025f}, {0.0f, 45.0f, -side * 20.0f});
+            piece(w, "Ear", root, shapes::cone(0.06f, 0.12f, 4), fur, {side * 0.1f, 0.15f, 0.0f},
+                  {0.0f, 45.0f, -side * 20.0f});
+            piece(w, "EarInside", root, shapes::cone(0.035f, 0.08f, 4), inner, {side * 0.1f, 0.145f, -0.025f},
+                  {0.0f, 45.0f, -side * 20.0f});
         } else if (c.ears == 1) {
-            piece(w, "Ear", root, shapes::capsule(0.045f, 0.2f, 12, 4), inner, {side * 0.17f, 0.02f, 0.02f}, {0.0f, 0.0f, side * 20.0f}, {0.6f, 1.0f, 1.0f});
+            piece(w, "Ear", root, shapes::capsule(0.045f, 0.2f, 12, 4), inner, {side * 0.17f, 0.02f, 0.02f},
+                  {0.0f, 0.0f, side * 20.0f}, {0.6f, 1.0f, 1.0f});
         } else {
-            piece(w, "Ear", root, shapes::capsule(0.04f, 0.3f, 12, 4), fur, {side * 0.06f, 0.26f, 0.02f}, {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.5f});
-            piece(w, "EarInside", root, shapes::capsule(0.022f, 0.22f, 10, 4), inner, {side * 0.06f, 0.26f, -0.005f}, {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.4f});
+            piece(w, "Ear", root, shapes::capsule(0.04f, 0.3f, 12, 4), fur, {side * 0.06f, 0.26f, 0.02f},
+                  {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.5f});
+            piece(w, "EarInside", root, shapes::capsule(0.022f, 0.22f, 10, 4), inner,
+                  {side * 0.06f, 0.26f, -0.005f}, {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.4f});
         }
     }
     if (c.ears == 0)
         for (float x : {-1.0f, 1.0f})
             for (float y : {-0.05f, -0.03f})
-                piece(w, "Whisker", root, shapes::cylinder(0.003f, 0.14f, 4), white, {x * 0.13f, y, -0.15f}, {0.0f, 0.0f, 90.0f + x * 8.0f});
+                piece(w, "Whisker", root, shapes::cylinder(0.003f, 0.14f, 4), white, {x * 0.13f, y, -0.15f},
+                      {0.0f, 0.0f, 90.0f + x * 8.0f});
     return root;
 }
 
@@ -109,8 +131,8 @@ void buildSurpriseBox(World& w) {
     auto* hitZone = box->add<BoxCollider>();
     hitZone->size = {kSize.x, kTop + 0.05f, kSize.z};
     hitZone->center = {0.0f, (kTop + 0.05f) * 0.5f, 0.0f};
-    piece(w, "Inside", box, shapes::box({kSize.x - 0.09f, 0.01f, kSize.z - 0.09f}), matte("Inside", {0.18f, 0.12f, 0.10f, 1.0f}),
-          {0.0f, 0.045f, 0.0f});
+    piece(w, "Inside", box, shapes::box({kSize.x - 0.09f, 0.01f, kSize.z - 0.09f}),
+          matte("Inside", {0.18f, 0.12f, 0.10f, 1.0f}), {0.0f, 0.045f, 0.0f});
     // The fixed front of the top, which carries the switch, and the lid hinged along the back.
     Object* top2 = piece(w, "Front", root, shapes::roundedBox({kSize.x, 0.04f, 0.2f}, 0.012f, 2), boxLooks[0],
                          {0.0f, kTop + 0.02f, -kSize.z * 0.5f + 0.1f});
@@ -128,13 +150,16 @@ void buildSurpriseBox(World& w) {
     Object* mount = w.create("SwitchMount", root);
     mount->setLocalPosition({0.225f, kTop + 0.04f, -0.2f});
     mount->setLocalScale(Vec3(0.08f));
-    piece(w, "Collar", mount, shapes::torus(0.9f, 0.22f, 24, 8), metal("Collar", palette::steel, 0.9f), Vec3(0.0f));
-    Object* btn = piece(w, "Switch", mount, shapes::cylinder(0.7f, 1.2f, 24), gloss("Switch", palette::red, 0.9f), {0.0f, 0.751f, 0.0f});
+    piece(w, "Collar", mount, shapes::torus(0.9f, 0.22f, 24, 8), metal("Collar", palette::steel, 0.9f),
+          Vec3(0.0f));
+    Object* btn = piece(w, "Switch", mount, shapes::cylinder(0.7f, 1.2f, 24),
+                        gloss("Switch", palette::red, 0.9f), {0.0f, 0.751f, 0.0f});
 
     // The paw, hidden just under the top until it comes out.
-    Object* hand = piece(w, "Paw", root, shapes::sphere(0.055f, 16, 8), pawLooks[0], {0.225f, 0.609f, -0.007f},
-                         Vec3(0.0f), {1.0f, 0.8f, 1.2f});
-    piece(w, "Arm", hand, shapes::capsule(0.04f, 0.34f, 12, 4), pawLooks[0], {0.0f, -0.2f, 0.05f}, {-15.0f, 0.0f, 0.0f});
+    Object* hand = piece(w, "Paw", root, shapes::sphere(0.055f, 16, 8), pawLooks[0],
+                         {0.225f, 0.609f, -0.007f}, Vec3(0.0f), {1.0f, 0.8f, 1.2f});
+    piece(w, "Arm", hand, shapes::capsule(0.04f, 0.34f, 12, 4), pawLooks[0], {0.0f, -0.2f, 0.05f},
+          {-15.0f, 0.0f, 0.0f});
 
     Object* game = w.create("SurpriseBox");
     auto* toy = game->add<boxScript>();

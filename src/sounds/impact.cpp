@@ -299,8 +299,8 @@ ClipRef electricFizz() {
         mix(x, buzz, 0.35f);
         for (int i = 0; i < 40; ++i) {
             const float t = std::min(dur - 0.02f, -0.18f * std::log(1.0f - rng.uni() * 0.99f));
-            addNoise(x, rng, frames(t), rng.range(0.0006f, 0.002f), rng.range(0.3f, 1.0f) * std::exp(-t / 0.4f),
-                     Band::High, rng.range(2500.0f, 6000.0f));
+            addNoise(x, rng, frames(t), rng.range(0.0006f, 0.002f),
+                     rng.range(0.3f, 1.0f) * std::exp(-t / 0.4f), Band::High, rng.range(2500.0f, 6000.0f));
         }
         return finish(name, std::move(x), {0.85f, 0.001f, 0.06f, true});
     });
@@ -319,7 +319,8 @@ ClipRef bulbSmash(int variant) {
         for (int i = 0; i < 36; ++i) {
             const float t = std::min(0.7f, -0.09f * std::log(1.0f - rng.uni() * 0.999f));
             const float a = rng.range(0.08f, 0.45f) * std::exp(-t / 0.3f);
-            bits.strike(bits.add(rng.range(4500.0f, 11000.0f) * k, rng.range(0.008f, 0.03f), 0.0f), frames(t), a);
+            bits.strike(bits.add(rng.range(4500.0f, 11000.0f) * k, rng.range(0.008f, 0.03f), 0.0f), frames(t),
+                        a);
             addNoise(x, rng, frames(t), 0.0008f, a * 0.7f, Band::High, 5000.0f);
         }
         bits.render(x, 0);

@@ -30,7 +30,8 @@ void clip(std::vector<Vec2>& poly, Vec2 m, Vec2 normal, std::vector<Vec2>& scrat
         const Vec2 a = poly[i], b = poly[(i + 1) % n];
         const float da = glm::dot(a - m, normal), db = glm::dot(b - m, normal);
         if (da <= 0.0f) scratch.push_back(a);
-        if ((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f)) scratch.push_back(a + (b - a) * (da / (da - db)));
+        if ((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f))
+            scratch.push_back(a + (b - a) * (da / (da - db)));
     }
     poly.swap(scratch);
 }

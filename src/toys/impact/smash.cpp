@@ -34,7 +34,8 @@ void plateScene::update() {
     if (!hit || !create1) return;
     const int i = pickFrom(world(), plates);
     if (i < 0) return;
-    Object* plate = world().instantiate(plates[static_cast<size_t>(i)], {hit->point.x, hit->point.y, kThrowZ});
+    Object* plate =
+        world().instantiate(plates[static_cast<size_t>(i)], {hit->point.x, hit->point.y, kThrowZ});
     if (auto* rb = plate->get<Rigidbody>()) rb->addForce({0.0f, 0.0f, 600.0f});
     feedback(world()).light();
     create1 = false;

@@ -133,8 +133,9 @@ void particleScript::update() {
     auto hit = world().pick(world().input().pointerPosition(), 1000.0f);
     if (!hit) return;
     if (!mypart.empty())
-        world().instantiate(mypart[static_cast<size_t>(world().random().range(0, static_cast<int>(mypart.size())))],
-                            hit->point);
+        world().instantiate(
+            mypart[static_cast<size_t>(world().random().range(0, static_cast<int>(mypart.size())))],
+            hit->point);
     feedback(world()).medium();
     playOneOf(world(), fireworks);
 }
