@@ -27,7 +27,8 @@ BENCHMARK(BM_FractureCut24Pieces)->Unit(benchmark::kMillisecond);
 struct Kitchen {
     World w;
     std::vector<Object*> plates;
-    std::vector<fracture::Fragment> shards = fracture::shatterSlab(fracture::circleOutline(0.85f, 40), 0.09f, 24, 11);
+    std::vector<fracture::Fragment> shards =
+        fracture::shatterSlab(fracture::circleOutline(0.85f, 40), 0.09f, 24, 11);
     int steps = 0;
 
     Kitchen() {

@@ -26,7 +26,7 @@ constexpr int kShards = 24;
 // Four by four cream tiles in white grout (the wall repeats them), and a row of blue ones for the band.
 void paintTiles(Painter& p, Color face) {
     const int tile = 64;
-    p.fill(Path().rect({0, 0}, {256, 256}), Color(0.86f, 0.86f, 0.84f, 1));
+    p.fill(Path().rect({0, 0}, {256, 256}), Color(0.66f, 0.64f, 0.62f, 1));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const float shade = 0.97f + 0.03f * static_cast<float>((x * 7 + y * 3) % 4) / 3.0f;
@@ -138,10 +138,10 @@ void buildPlateSmash(World& w) {
               .fillOffset = {3.0f, 2.0f, 4.0f}});
 
     Pictures::paint("kitchen/tiles", 256, 256, [](Painter& p) {
-        paintTiles(p, {0.97f, 0.95f, 0.90f, 1.0f});
+        paintTiles(p, {0.93f, 0.90f, 0.84f, 1.0f});
     });
     Pictures::paint("kitchen/band", 256, 256, [](Painter& p) { paintTiles(p, {0.30f, 0.52f, 0.84f, 1.0f}); });
-    auto tiles = pictureLook("Tiles", "kitchen/tiles", Color(0.92f, 0.92f, 0.92f, 1.0f), 0.55f);
+    auto tiles = pictureLook("Tiles", "kitchen/tiles", Color(0.80f, 0.80f, 0.82f, 1.0f), 0.35f);
     tiles->textureScale = {6.0f, 9.0f};
     Object* wall = piece(w, "Wall", nullptr, shapes::quad({12.0f, 18.0f}), tiles, {0.0f, 1.0f, 0.0f});
     auto band = pictureLook("Band", "kitchen/band", Color(0.92f, 0.92f, 0.92f, 1.0f), 0.55f);
