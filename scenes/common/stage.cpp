@@ -55,6 +55,18 @@ Object* stage(World& w, const StageDef& def) {
     return cam;
 }
 
+Object* meshPart(World& w, std::string name, Object* parent, MeshRef mesh, MaterialRef material, Vec3 pos,
+                 Vec3 euler, Vec3 scale) {
+    Object* o = w.create(std::move(name), parent);
+    o->setLocalPosition(pos);
+    o->setLocalEulerAngles(euler);
+    o->setLocalScale(scale);
+    auto* r = o->add<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->material = std::move(material);
+    return o;
+}
+
 AudioSource* sound(Object* o, ClipRef clip, float volume, bool loop) {
     AudioSourceDef def;
     def.clip = std::move(clip);

@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/audio/clip.h"
 #include "platform/core/world.h"
+#include "platform/render/components.h"
+#include "platform/render/mesh.h"
 
 #include <string>
 
@@ -37,6 +39,11 @@ struct StageDef {
 
 // Creates "Main Camera" (tagged "MainCamera") and the rig's lights; returns the camera object.
 Object* stage(World& w, const StageDef& def);
+
+// [SECTION] parts
+// A child of `parent` (a root when null) drawn with `mesh` in `material`, placed in the parent's frame.
+Object* meshPart(World& w, std::string name, Object* parent, MeshRef mesh, MaterialRef material,
+                 Vec3 pos = Vec3(0.0f), Vec3 euler = Vec3(0.0f), Vec3 scale = Vec3(1.0f));
 
 // [SECTION] sounds
 // A sound source on `o` itself.

@@ -108,18 +108,18 @@ Prefab bottleTemplate(const BottleKind& k, const Looks& l) {
     return [=](Object& root) {
         World& w = root.world();
         root.name = std::string(k.name) + "Bottle";
-        piece(w, "Drink", &root, l.drink, drinkLook, Vec3(0.0f));
-        piece(w, "Glass", &root, l.body, glassLook, Vec3(0.0f));
-        piece(w, "Label", &root, l.label, labelLook, {0.0f, 0.5f, 0.0f});
-        Object* cap = piece(w, "Cap", &root, l.cap, capLook, {0.0f, kBottleHeight - 0.02f, 0.0f});
+        meshPart(w, "Drink", &root, l.drink, drinkLook, Vec3(0.0f));
+        meshPart(w, "Glass", &root, l.body, glassLook, Vec3(0.0f));
+        meshPart(w, "Label", &root, l.label, labelLook, {0.0f, 0.5f, 0.0f});
+        Object* cap = meshPart(w, "Cap", &root, l.cap, capLook, {0.0f, kBottleHeight - 0.02f, 0.0f});
         cap->tag = "cap";
         auto* zone = cap->add<SphereCollider>();
         zone->radius = 0.25f;
         zone->isTrigger = true;
         Object* open = w.create("Open", cap);
-        piece(w, "Lip", open, l.lip, l.lipLook, {0.0f, 0.02f, 0.0f});
-        piece(w, "Foam", open, shapes::sphere(0.13f, 14, 7), l.foam, {0.0f, 0.06f, 0.0f}, Vec3(0.0f),
-              {1.0f, 0.5f, 1.0f});
+        meshPart(w, "Lip", open, l.lip, l.lipLook, {0.0f, 0.02f, 0.0f});
+        meshPart(w, "Foam", open, shapes::sphere(0.13f, 14, 7), l.foam, {0.0f, 0.06f, 0.0f}, Vec3(0.0f),
+                 {1.0f, 0.5f, 1.0f});
         open->setActive(false);
         root.add<moveBottle>();
     };
@@ -184,19 +184,19 @@ void buildBottleOpener(World& w) {
     });
     auto ribs = pictureLook("Belt", "belt/ribs", Color(1.0f), 0.35f);
     ribs->textureScale = {1.0f, 12.0f};
-    Object* belt = piece(w, "Belt", nullptr, shapes::plane({2.0f, 24.0f}), ribs, {kFlickX, 1.07f, z},
-                         {0.0f, 90.0f, 0.0f});
+    Object* belt = meshPart(w, "Belt", nullptr, shapes::plane({2.0f, 24.0f}), ribs, {kFlickX, 1.07f, z},
+                            {0.0f, 90.0f, 0.0f});
     belt->add<offsetmovwr>();
-    Object* frame = piece(w, "Frame", nullptr, shapes::roundedBox({24.0f, 0.5f, 2.3f}, 0.1f, 3),
-                          metal("Frame", palette::steel, 0.7f), {kFlickX, 0.8f, z});
+    Object* frame = meshPart(w, "Frame", nullptr, shapes::roundedBox({24.0f, 0.5f, 2.3f}, 0.1f, 3),
+                             metal("Frame", palette::steel, 0.7f), {kFlickX, 0.8f, z});
     frame->add<BoxCollider>()->size = {24.0f, 0.5f, 2.3f};
     for (float x : {-6.0f, 0.0f, 6.0f})
-        piece(w, "Leg", nullptr, shapes::box({0.3f, 3.0f, 0.3f}), metal("Leg", palette::steel, 0.6f),
-              {kFlickX + x, -0.9f, z + 0.8f});
-    piece(w, "Floor", nullptr, shapes::plane({40.0f, 30.0f}), matte("Floor", {0.82f, 0.86f, 0.92f, 1.0f}),
-          {kFlickX, -2.4f, z + 4.0f});
-    piece(w, "BackWall", nullptr, shapes::quad({40.0f, 20.0f}), matte("Wall", {0.93f, 0.95f, 1.0f, 1.0f}),
-          {kFlickX, 6.0f, z + 8.0f});
+        meshPart(w, "Leg", nullptr, shapes::box({0.3f, 3.0f, 0.3f}), metal("Leg", palette::steel, 0.6f),
+                 {kFlickX + x, -0.9f, z + 0.8f});
+    meshPart(w, "Floor", nullptr, shapes::plane({40.0f, 30.0f}), matte("Floor", {0.82f, 0.86f, 0.92f, 1.0f}),
+             {kFlickX, -2.4f, z + 4.0f});
+    meshPart(w, "BackWall", nullptr, shapes::quad({40.0f, 20.0f}), matte("Wall", {0.93f, 0.95f, 1.0f, 1.0f}),
+             {kFlickX, 6.0f, z + 8.0f});
 
     // The opener: a steel handle with a ring for a head, on a pivot over the belt.
     const Vec3 head(0.0f, -kArm, 0.0f);
@@ -205,14 +205,15 @@ void buildBottleOpener(World& w) {
     Object* pivot = w.create("OpenerMount");
     pivot->setPosition(Vec3(kFlickX, kCapY + 0.12f, z) - flickedHead);
     pivot->setRotation(mount);
-    piece(w, "Bracket", nullptr, shapes::cylinder(0.22f, 0.5f, 24), metal("Bracket", palette::charcoal, 0.6f),
-          pivot->position() + Vec3(0.0f, 0.0f, 0.25f), {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Bracket", nullptr, shapes::cylinder(0.22f, 0.5f, 24),
+             metal("Bracket", palette::charcoal, 0.6f), pivot->position() + Vec3(0.0f, 0.0f, 0.25f),
+             {90.0f, 0.0f, 0.0f});
     Object* opener = w.create("opener", pivot);
     opener->setLocalEulerAngles(bottleScene::kRest);
     const MaterialRef steel = metal("Opener", {0.86f, 0.88f, 0.92f, 1.0f}, 0.95f);
-    piece(w, "Handle", opener, shapes::roundedBox({0.34f, kArm - 0.3f, 0.12f}, 0.06f, 3), steel,
-          {0.0f, -(kArm - 0.3f) * 0.5f, 0.0f});
-    piece(w, "Ring", opener, shapes::torus(0.26f, 0.07f, 32, 10), steel, head, {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Handle", opener, shapes::roundedBox({0.34f, kArm - 0.3f, 0.12f}, 0.06f, 3), steel,
+             {0.0f, -(kArm - 0.3f) * 0.5f, 0.0f});
+    meshPart(w, "Ring", opener, shapes::torus(0.26f, 0.07f, 32, 10), steel, head, {90.0f, 0.0f, 0.0f});
     auto* reach = opener->add<SphereCollider>();
     reach->center = head;
     reach->radius = 0.28f;

@@ -163,28 +163,29 @@ void buildCrackedScreen(World& w) {
     auto wood = matte("Desk", {0.78f, 0.58f, 0.40f, 1.0f});
     wood->texture = "wood";
     wood->textureScale = {2.0f, 2.0f};
-    piece(w, "Desk", nullptr, shapes::quad({14.0f, 22.0f}), wood, {0.0f, 0.0f, kDepth * 0.5f + 0.01f});
+    meshPart(w, "Desk", nullptr, shapes::quad({14.0f, 22.0f}), wood, {0.0f, 0.0f, kDepth * 0.5f + 0.01f});
 
     // The phone: a dark glossy body with a rounded edge, and its lit screen under the glass.
     Object* mobile =
-        piece(w, "mobile", nullptr, shapes::roundedBox({kPhone.x, kPhone.y, kDepth}, 0.35f, 6),
-              gloss("Phone", {0.10f, 0.10f, 0.13f, 1.0f}, 0.92f), {0.0f, 0.3f, 0.0f}, {0.0f, 0.0f, -4.0f});
+        meshPart(w, "mobile", nullptr, shapes::roundedBox({kPhone.x, kPhone.y, kDepth}, 0.35f, 6),
+                 gloss("Phone", {0.10f, 0.10f, 0.13f, 1.0f}, 0.92f), {0.0f, 0.3f, 0.0f}, {0.0f, 0.0f, -4.0f});
     auto* box = mobile->add<BoxCollider>();
     box->size = {kPhone.x, kPhone.y, kDepth + 0.02f}; // its face a hair over the glass, so cracks lie on it
     auto screenLook = pictureLook("Screen", "phone/lockscreen", Color(0.55f, 0.55f, 0.55f, 1.0f), 0.95f);
     screenLook->emission = {0.45f, 0.45f, 0.45f, 1.0f};
-    piece(w, "Screen", mobile, shapes::quad({kPhone.x - 0.3f, kPhone.y - 0.5f}), screenLook,
-          {0.0f, 0.0f, -kDepth * 0.5f - 0.004f}, {0.0f, 0.0f, 180.0f});
-    piece(w, "Camera", mobile, shapes::disc(0.08f, 20), gloss("Lens", {0.02f, 0.02f, 0.05f, 1.0f}, 0.98f),
-          {0.0f, kPhone.y * 0.5f - 0.45f, -kDepth * 0.5f - 0.008f}, {-90.0f, 0.0f, 0.0f});
+    meshPart(w, "Screen", mobile, shapes::quad({kPhone.x - 0.3f, kPhone.y - 0.5f}), screenLook,
+             {0.0f, 0.0f, -kDepth * 0.5f - 0.004f}, {0.0f, 0.0f, 180.0f});
+    meshPart(w, "Camera", mobile, shapes::disc(0.08f, 20), gloss("Lens", {0.02f, 0.02f, 0.05f, 1.0f}, 0.98f),
+             {0.0f, kPhone.y * 0.5f - 0.45f, -kDepth * 0.5f - 0.008f}, {-90.0f, 0.0f, 0.0f});
 
     // A pencil and a mug by it on the desk.
-    piece(w, "Pencil", nullptr, shapes::cylinder(0.12f, 5.0f, 6), gloss("Pencil", palette::yellow, 0.5f),
-          {3.6f, -3.8f, 0.0f}, {0.0f, 0.0f, 28.0f});
-    piece(w, "Mug", nullptr, shapes::cylinder(1.0f, 0.9f, 40), gloss("Mug", palette::coral, 0.8f),
-          {-3.7f, 4.8f, -0.3f}, {-90.0f, 0.0f, 0.0f});
-    piece(w, "Coffee", nullptr, shapes::disc(0.85f, 40), gloss("Coffee", {0.30f, 0.18f, 0.10f, 1.0f}, 0.95f),
-          {-3.7f, 4.8f, -0.76f}, {-90.0f, 0.0f, 0.0f});
+    meshPart(w, "Pencil", nullptr, shapes::cylinder(0.12f, 5.0f, 6), gloss("Pencil", palette::yellow, 0.5f),
+             {3.6f, -3.8f, 0.0f}, {0.0f, 0.0f, 28.0f});
+    meshPart(w, "Mug", nullptr, shapes::cylinder(1.0f, 0.9f, 40), gloss("Mug", palette::coral, 0.8f),
+             {-3.7f, 4.8f, -0.3f}, {-90.0f, 0.0f, 0.0f});
+    meshPart(w, "Coffee", nullptr, shapes::disc(0.85f, 40),
+             gloss("Coffee", {0.30f, 0.18f, 0.10f, 1.0f}, 0.95f), {-3.7f, 4.8f, -0.76f},
+             {-90.0f, 0.0f, 0.0f});
 
     Object* game = w.create("CrackedScreen");
     auto* toy = game->add<glassCrack>();

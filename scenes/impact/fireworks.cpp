@@ -184,7 +184,7 @@ void buildFireworks(World& w) {
         picture(w, "Skyline", nullptr, "night/skyline", {0.0f, -6.4f, kSkyZ - 1.0f}, {34.0f, 17.0f}, 1);
     (void)city;
     auto water = gloss("Harbour", {0.04f, 0.05f, 0.14f, 1.0f}, 0.95f);
-    piece(w, "Harbour", nullptr, shapes::plane({60.0f, 30.0f}), water, {0.0f, -9.8f, 0.0f});
+    meshPart(w, "Harbour", nullptr, shapes::plane({60.0f, 30.0f}), water, {0.0f, -9.8f, 0.0f});
 
     Object* game = w.create("Fireworks");
     auto* toy = game->add<particleScript>();

@@ -56,10 +56,10 @@ Object* makeBulb(Object& root, const BulbKind& k, const BulbParts& p, const Mate
     root.tag = "bulb";
     Object* body = w.create("Body", &root);
     body->setLocalPosition({0.0f, -0.7f, 0.0f});
-    piece(w, "Base", body, p.base, p.metal, Vec3(0.0f));
-    piece(w, "Stem", body, p.stem, p.stemLook, {0.0f, 0.3f, 0.0f});
-    piece(w, "Filament", body, p.filament, glowLook, {0.0f, 0.82f, 0.0f});
-    piece(w, "Glass", body, p.globe, glassLook, Vec3(0.0f));
+    meshPart(w, "Base", body, p.base, p.metal, Vec3(0.0f));
+    meshPart(w, "Stem", body, p.stem, p.stemLook, {0.0f, 0.3f, 0.0f});
+    meshPart(w, "Filament", body, p.filament, glowLook, {0.0f, 0.82f, 0.0f});
+    meshPart(w, "Glass", body, p.globe, glassLook, Vec3(0.0f));
     auto* hit = root.add<SphereCollider>();
     hit->radius = 0.55f;
     (void)k;
@@ -140,12 +140,13 @@ void buildFlyingBulbs(World& w) {
               .keyEuler = {40.0f, -25.0f, 0.0f},
               .fillIntensity = 0.6f});
     Pictures::paint("room/evening", 256, 512, paintRoom);
-    piece(w, "Room", nullptr, shapes::quad({22.0f, 44.0f}),
-          pictureLook("Room", "room/evening", Color(1.0f), 0.1f), {0.0f, 2.0f, 6.0f}, {0.0f, 0.0f, 180.0f});
+    meshPart(w, "Room", nullptr, shapes::quad({22.0f, 44.0f}),
+             pictureLook("Room", "room/evening", Color(1.0f), 0.1f), {0.0f, 2.0f, 6.0f},
+             {0.0f, 0.0f, 180.0f});
     auto shelfLook = matte("Shelf", {0.72f, 0.52f, 0.36f, 1.0f});
     shelfLook->texture = "wood";
-    piece(w, "Shelf", nullptr, shapes::roundedBox({9.0f, 0.3f, 1.6f}, 0.06f, 3), shelfLook,
-          {0.0f, -3.85f, 0.0f});
+    meshPart(w, "Shelf", nullptr, shapes::roundedBox({9.0f, 0.3f, 1.6f}, 0.06f, 3), shelfLook,
+             {0.0f, -3.85f, 0.0f});
 
     BulbParts parts;
     parts.globe = shapes::lathe(globeProfile(), 32, false);

@@ -82,17 +82,6 @@ Prefab woodChips(Color wood) {
     };
 }
 
-Object* meshPart(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 at,
-                 Vec3 euler = Vec3(0.0f)) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
-
 // The hammer: hammer1 moves to the tap, the animated "Hammer" swings about its grip so the head lands on
 // hammer1's origin; the strike clip's end event lets go of "hammerHit".
 Object* buildHammer(World& w, Ref<Object>& animated) {

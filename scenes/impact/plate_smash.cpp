@@ -143,10 +143,10 @@ void buildPlateSmash(World& w) {
     Pictures::paint("kitchen/band", 256, 256, [](Painter& p) { paintTiles(p, {0.30f, 0.52f, 0.84f, 1.0f}); });
     auto tiles = pictureLook("Tiles", "kitchen/tiles", Color(0.80f, 0.80f, 0.82f, 1.0f), 0.35f);
     tiles->textureScale = {6.0f, 9.0f};
-    Object* wall = piece(w, "Wall", nullptr, shapes::quad({12.0f, 18.0f}), tiles, {0.0f, 1.0f, 0.0f});
+    Object* wall = meshPart(w, "Wall", nullptr, shapes::quad({12.0f, 18.0f}), tiles, {0.0f, 1.0f, 0.0f});
     auto band = pictureLook("Band", "kitchen/band", Color(0.92f, 0.92f, 0.92f, 1.0f), 0.55f);
     band->textureScale = {6.0f, 0.25f};
-    piece(w, "Band", nullptr, shapes::quad({12.0f, 0.5f}), band, {0.0f, -3.5f, -0.01f});
+    meshPart(w, "Band", nullptr, shapes::quad({12.0f, 0.5f}), band, {0.0f, -3.5f, -0.01f});
     auto* solid = wall->add<BoxCollider>();
     solid->size = {12.0f, 18.0f, 2.0f};
     solid->center = {0.0f, 0.0f, 1.0f};
@@ -165,12 +165,12 @@ void buildPlateSmash(World& w) {
 
     // A worktop the shards land on, and its front edge.
     auto top = gloss("Worktop", {0.30f, 0.28f, 0.30f, 1.0f}, 0.7f);
-    Object* worktop = piece(w, "Worktop", nullptr, shapes::roundedBox({12.0f, 0.5f, 6.0f}, 0.08f, 3), top,
-                            {0.0f, -6.25f, -3.0f});
+    Object* worktop = meshPart(w, "Worktop", nullptr, shapes::roundedBox({12.0f, 0.5f, 6.0f}, 0.08f, 3), top,
+                               {0.0f, -6.25f, -3.0f});
     worktop->add<BoxCollider>()->size = {12.0f, 0.5f, 6.0f};
     auto wood = matte("Cupboard", {0.80f, 0.66f, 0.50f, 1.0f});
     wood->texture = "wood";
-    piece(w, "Cupboard", nullptr, shapes::box({12.0f, 4.0f, 0.4f}), wood, {0.0f, -8.5f, -5.8f});
+    meshPart(w, "Cupboard", nullptr, shapes::box({12.0f, 4.0f, 0.4f}), wood, {0.0f, -8.5f, -5.8f});
     w.system<Physics>().killFloorY = -20.0f;
 
     Object* game = w.create("PlateSmash");

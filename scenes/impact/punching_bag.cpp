@@ -23,17 +23,6 @@ constexpr float kBagHalf = 1.7f; // half the bag's length
 constexpr float kChain = 1.5f;   // from the bag's top to the swivel
 constexpr float kHookY = 3.5f;   // the swivel's height in the room
 
-Object* meshPart(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 at,
-                 Vec3 euler = Vec3(0.0f)) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
-
 // The bag's body: a rounded cylinder, a little fuller in the middle.
 MeshRef bagMesh() {
     std::vector<Vec2> p;

@@ -1,4 +1,5 @@
 #include "scenes/impact/smash_kit.h"
+#include "scenes/common/stage.h"
 
 #include "platform/ui/ui.h"
 #include "scenes/common/ui_kit.h"
@@ -35,18 +36,6 @@ MaterialRef pictureLook(const std::string& name, const std::string& pic, Color t
     auto m = makeMaterial(name, tint, smoothness);
     m->texture = pic;
     return m;
-}
-
-Object* piece(World& w, std::string name, Object* parent, MeshRef mesh, MaterialRef material, Vec3 pos,
-              Vec3 euler, Vec3 scale) {
-    Object* o = w.create(std::move(name), parent);
-    o->setLocalPosition(pos);
-    o->setLocalEulerAngles(euler);
-    o->setLocalScale(scale);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(material);
-    return o;
 }
 
 Object* picture(World& w, std::string name, Object* parent, const std::string& sprite, Vec3 pos, Vec2 size,

@@ -25,9 +25,6 @@ MaterialRef glow(const std::string& name, Color color, float strength = 1.0f);
 MaterialRef pictureLook(const std::string& name, const std::string& picture, Color tint = Color(1.0f),
                         float smoothness = 0.6f);
 
-// [SECTION] pieces
-Object* piece(World& w, std::string name, Object* parent, MeshRef mesh, MaterialRef material, Vec3 pos,
-              Vec3 euler = Vec3(0.0f), Vec3 scale = Vec3(1.0f));
 // A flat picture facing the camera (-Z), `size` world units.
 Object* picture(World& w, std::string name, Object* parent, const std::string& sprite, Vec3 pos, Vec2 size,
                 int order = 0, Color tint = Color(1.0f));

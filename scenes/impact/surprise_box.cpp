@@ -72,34 +72,36 @@ Object* character(World& w, Object* parent, const Character& c) {
     const MaterialRef inner = gloss(std::string(c.name) + " Inner", c.inner, 0.4f);
     const MaterialRef ink = gloss("Eye", {0.06f, 0.05f, 0.08f, 1.0f}, 0.95f);
     const MaterialRef white = gloss("Glint", palette::white, 0.9f);
-    piece(w, "Head", root, shapes::sphere(0.17f, 28, 14), fur, Vec3(0.0f), Vec3(0.0f), {1.08f, 0.95f, 1.0f});
-    piece(w, "Muzzle", root, shapes::sphere(0.08f, 18, 9), inner, {0.0f, -0.045f, -0.14f}, Vec3(0.0f),
-          {1.3f, 0.8f, 0.8f});
-    piece(w, "Nose", root, shapes::sphere(0.022f, 12, 6), c.ears == 2 ? inner : ink, {0.0f, -0.02f, -0.2f});
+    meshPart(w, "Head", root, shapes::sphere(0.17f, 28, 14), fur, Vec3(0.0f), Vec3(0.0f),
+             {1.08f, 0.95f, 1.0f});
+    meshPart(w, "Muzzle", root, shapes::sphere(0.08f, 18, 9), inner, {0.0f, -0.045f, -0.14f}, Vec3(0.0f),
+             {1.3f, 0.8f, 0.8f});
+    meshPart(w, "Nose", root, shapes::sphere(0.022f, 12, 6), c.ears == 2 ? inner : ink,
+             {0.0f, -0.02f, -0.2f});
     for (float x : {-0.065f, 0.065f}) {
-        piece(w, "Eye", root, shapes::sphere(0.03f, 14, 7), ink, {x, 0.035f, -0.15f});
-        piece(w, "Glint", root, shapes::sphere(0.009f, 8, 4), white, {x + 0.01f, 0.047f, -0.177f});
+        meshPart(w, "Eye", root, shapes::sphere(0.03f, 14, 7), ink, {x, 0.035f, -0.15f});
+        meshPart(w, "Glint", root, shapes::sphere(0.009f, 8, 4), white, {x + 0.01f, 0.047f, -0.177f});
         const float side = x < 0.0f ? -1.0f : 1.0f;
         if (c.ears == 0) {
-            piece(w, "Ear", root, shapes::cone(0.06f, 0.12f, 4), fur, {side * 0.1f, 0.15f, 0.0f},
-                  {0.0f, 45.0f, -side * 20.0f});
-            piece(w, "EarInside", root, shapes::cone(0.035f, 0.08f, 4), inner, {side * 0.1f, 0.145f, -0.025f},
-                  {0.0f, 45.0f, -side * 20.0f});
+            meshPart(w, "Ear", root, shapes::cone(0.06f, 0.12f, 4), fur, {side * 0.1f, 0.15f, 0.0f},
+                     {0.0f, 45.0f, -side * 20.0f});
+            meshPart(w, "EarInside", root, shapes::cone(0.035f, 0.08f, 4), inner,
+                     {side * 0.1f, 0.145f, -0.025f}, {0.0f, 45.0f, -side * 20.0f});
         } else if (c.ears == 1) {
-            piece(w, "Ear", root, shapes::capsule(0.045f, 0.2f, 12, 4), inner, {side * 0.17f, 0.02f, 0.02f},
-                  {0.0f, 0.0f, side * 20.0f}, {0.6f, 1.0f, 1.0f});
+            meshPart(w, "Ear", root, shapes::capsule(0.045f, 0.2f, 12, 4), inner,
+                     {side * 0.17f, 0.02f, 0.02f}, {0.0f, 0.0f, side * 20.0f}, {0.6f, 1.0f, 1.0f});
         } else {
-            piece(w, "Ear", root, shapes::capsule(0.04f, 0.3f, 12, 4), fur, {side * 0.06f, 0.26f, 0.02f},
-                  {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.5f});
-            piece(w, "EarInside", root, shapes::capsule(0.022f, 0.22f, 10, 4), inner,
-                  {side * 0.06f, 0.26f, -0.005f}, {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.4f});
+            meshPart(w, "Ear", root, shapes::capsule(0.04f, 0.3f, 12, 4), fur, {side * 0.06f, 0.26f, 0.02f},
+                     {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.5f});
+            meshPart(w, "EarInside", root, shapes::capsule(0.022f, 0.22f, 10, 4), inner,
+                     {side * 0.06f, 0.26f, -0.005f}, {0.0f, 0.0f, -side * 10.0f}, {1.0f, 1.0f, 0.4f});
         }
     }
     if (c.ears == 0)
         for (float x : {-1.0f, 1.0f})
             for (float y : {-0.05f, -0.03f})
-                piece(w, "Whisker", root, shapes::cylinder(0.003f, 0.14f, 4), white, {x * 0.13f, y, -0.15f},
-                      {0.0f, 0.0f, 90.0f + x * 8.0f});
+                meshPart(w, "Whisker", root, shapes::cylinder(0.003f, 0.14f, 4), white,
+                         {x * 0.13f, y, -0.15f}, {0.0f, 0.0f, 90.0f + x * 8.0f});
     return root;
 }
 
@@ -114,7 +116,7 @@ void buildSurpriseBox(World& w) {
               .fillOffset = {-1.5f, 1.0f, 1.0f},
               .fillRange = 8.0f});
     auto table = matte("Table", {0.95f, 0.90f, 0.84f, 1.0f});
-    piece(w, "Table", nullptr, shapes::plane({8.0f, 8.0f}), table, {0.0f, 0.0f, 0.5f});
+    meshPart(w, "Table", nullptr, shapes::plane({8.0f, 8.0f}), table, {0.0f, 0.0f, 0.5f});
 
     std::vector<MaterialRef> boxLooks, pawLooks;
     for (const Character& c : kCharacters) {
@@ -126,16 +128,16 @@ void buildSurpriseBox(World& w) {
 
     Object* root = w.create("SurpriseBoxToy");
     root->setLocalEulerAngles({0.0f, -8.0f, 0.0f});
-    Object* box = piece(w, "Box", root, shell(), boxLooks[0], Vec3(0.0f));
+    Object* box = meshPart(w, "Box", root, shell(), boxLooks[0], Vec3(0.0f));
     box->tag = "box";
     auto* hitZone = box->add<BoxCollider>();
     hitZone->size = {kSize.x, kTop + 0.05f, kSize.z};
     hitZone->center = {0.0f, (kTop + 0.05f) * 0.5f, 0.0f};
-    piece(w, "Inside", box, shapes::box({kSize.x - 0.09f, 0.01f, kSize.z - 0.09f}),
-          matte("Inside", {0.18f, 0.12f, 0.10f, 1.0f}), {0.0f, 0.045f, 0.0f});
+    meshPart(w, "Inside", box, shapes::box({kSize.x - 0.09f, 0.01f, kSize.z - 0.09f}),
+             matte("Inside", {0.18f, 0.12f, 0.10f, 1.0f}), {0.0f, 0.045f, 0.0f});
     // The fixed front of the top, which carries the switch, and the lid hinged along the back.
-    Object* top2 = piece(w, "Front", root, shapes::roundedBox({kSize.x, 0.04f, 0.2f}, 0.012f, 2), boxLooks[0],
-                         {0.0f, kTop + 0.02f, -kSize.z * 0.5f + 0.1f});
+    Object* top2 = meshPart(w, "Front", root, shapes::roundedBox({kSize.x, 0.04f, 0.2f}, 0.012f, 2),
+                            boxLooks[0], {0.0f, kTop + 0.02f, -kSize.z * 0.5f + 0.1f});
     Object* hinge = w.create("Lid", root);
     hinge->setLocalPosition({0.0f, kTop + 0.02f, kSize.z * 0.5f});
     hinge->setLocalEulerAngles({2.3f, 0.0f, 0.0f});
@@ -150,16 +152,16 @@ void buildSurpriseBox(World& w) {
     Object* mount = w.create("SwitchMount", root);
     mount->setLocalPosition({0.225f, kTop + 0.04f, -0.2f});
     mount->setLocalScale(Vec3(0.08f));
-    piece(w, "Collar", mount, shapes::torus(0.9f, 0.22f, 24, 8), metal("Collar", palette::steel, 0.9f),
-          Vec3(0.0f));
-    Object* btn = piece(w, "Switch", mount, shapes::cylinder(0.7f, 1.2f, 24),
-                        gloss("Switch", palette::red, 0.9f), {0.0f, 0.751f, 0.0f});
+    meshPart(w, "Collar", mount, shapes::torus(0.9f, 0.22f, 24, 8), metal("Collar", palette::steel, 0.9f),
+             Vec3(0.0f));
+    Object* btn = meshPart(w, "Switch", mount, shapes::cylinder(0.7f, 1.2f, 24),
+                           gloss("Switch", palette::red, 0.9f), {0.0f, 0.751f, 0.0f});
 
     // The paw, hidden just under the top until it comes out.
-    Object* hand = piece(w, "Paw", root, shapes::sphere(0.055f, 16, 8), pawLooks[0],
-                         {0.225f, 0.609f, -0.007f}, Vec3(0.0f), {1.0f, 0.8f, 1.2f});
-    piece(w, "Arm", hand, shapes::capsule(0.04f, 0.34f, 12, 4), pawLooks[0], {0.0f, -0.2f, 0.05f},
-          {-15.0f, 0.0f, 0.0f});
+    Object* hand = meshPart(w, "Paw", root, shapes::sphere(0.055f, 16, 8), pawLooks[0],
+                            {0.225f, 0.609f, -0.007f}, Vec3(0.0f), {1.0f, 0.8f, 1.2f});
+    meshPart(w, "Arm", hand, shapes::capsule(0.04f, 0.34f, 12, 4), pawLooks[0], {0.0f, -0.2f, 0.05f},
+             {-15.0f, 0.0f, 0.0f});
 
     Object* game = w.create("SurpriseBox");
     auto* toy = game->add<boxScript>();

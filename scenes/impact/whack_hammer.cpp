@@ -20,18 +20,6 @@ namespace {
 
 constexpr Vec3 kMalletRest{2.1f, -4.3f, -1.6f};
 
-Object* meshPart(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 at,
-                 Vec3 euler = Vec3(0.0f), Vec3 scale = Vec3(1.0f)) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    o->setLocalScale(scale);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
-
 // Squash under the mallet, duck into the hole, wait, pop back up with a wobble; the end event resets it.
 AnimClipRef reaction() {
     auto clip = std::make_shared<AnimationClip>();

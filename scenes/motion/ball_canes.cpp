@@ -89,22 +89,23 @@ void buildBallAndCanes(World& w) {
     MaterialRef paper = makeMaterial("Wallpaper", {0.94f, 0.9f, 1.0f, 1.0f}, 0.1f);
     paper->texture = "dots";
     paper->textureScale = {6.0f, 6.0f};
-    part(w, "Wall", nullptr, shapes::box({12.0f, 9.0f, 0.2f}), paper, {0.0f, 0.0f, kShelfZ + 1.4f});
-    Object* shelf = part(w, "Shelf", nullptr, shapes::roundedBox({3.1f, 0.09f, kShelfDepth}, 0.03f), oak,
-                         {0.0f, kShelfTop - 0.045f, kShelfZ});
+    meshPart(w, "Wall", nullptr, shapes::box({12.0f, 9.0f, 0.2f}), paper, {0.0f, 0.0f, kShelfZ + 1.4f});
+    Object* shelf = meshPart(w, "Shelf", nullptr, shapes::roundedBox({3.1f, 0.09f, kShelfDepth}, 0.03f), oak,
+                             {0.0f, kShelfTop - 0.045f, kShelfZ});
     auto* plank = shelf->add<BoxCollider>();
     plank->size = {3.1f, 0.09f, kShelfDepth};
     plank->material = PhysicsMaterial::wood();
     for (float x : {-1.2f, 1.2f})
-        part(w, "Bracket", nullptr, shapes::box({0.06f, 0.5f, 0.06f}), oak,
-             {x, kShelfTop - 0.35f, kShelfZ + 0.15f});
+        meshPart(w, "Bracket", nullptr, shapes::box({0.06f, 0.5f, 0.06f}), oak,
+                 {x, kShelfTop - 0.35f, kShelfZ + 0.15f});
 
     // Ten canes in a row, hooks all one way.
     MeshRef cane = caneMesh();
     MaterialRef sugar = makeMaterial("Candy Cane", {1.0f, 1.0f, 1.0f, 1.0f}, 0.85f);
     for (int i = 0; i < hitColPlane::kCanes; ++i) {
-        Object* c = part(w, "Cane" + std::to_string(i + 1), nullptr, cane, sugar,
-                         {-1.26f + 0.28f * static_cast<float>(i), kShelfTop + kCaneCentre + 0.002f, kShelfZ});
+        Object* c =
+            meshPart(w, "Cane" + std::to_string(i + 1), nullptr, cane, sugar,
+                     {-1.26f + 0.28f * static_cast<float>(i), kShelfTop + kCaneCentre + 0.002f, kShelfZ});
         c->tag = "cane";
         auto* body = c->add<Rigidbody>();
         body->mass = 0.12f;
@@ -145,8 +146,8 @@ void buildBallAndCanes(World& w) {
         sound(&root, sounds::pump(2), 0.5f);
     };
     w.instantiate(ball, hitColPlane::kBallAt, identityQuat(), balls);
-    part(w, "Tee", nullptr, shapes::cylinder(0.08f, 0.5f, 24), oak,
-         hitColPlane::kBallAt + Vec3(0.0f, -kBallRadius - 0.25f, 0.0f));
+    meshPart(w, "Tee", nullptr, shapes::cylinder(0.08f, 0.5f, 24), oak,
+             hitColPlane::kBallAt + Vec3(0.0f, -kBallRadius - 0.25f, 0.0f));
 
     // The catch plane, under the shelf and everything else.
     Object* plane = w.create("CatchPlane");

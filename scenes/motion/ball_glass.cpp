@@ -64,16 +64,16 @@ void buildBallGlass(World& w) {
     w.system<Physics2D>().gravity = {0.0f, -14.0f};
 
     // The table: a pale wooden top reaching back into the room.
-    part(w, "Table", nullptr, shapes::roundedBox({30.0f, 6.0f, 14.0f}, 0.2f),
-         wood("Table", {1.0f, 0.9f, 0.78f, 1.0f}, 0.45f, {3.0f, 2.0f}), {0.0f, -3.35f, 5.0f});
+    meshPart(w, "Table", nullptr, shapes::roundedBox({30.0f, 6.0f, 14.0f}, 0.2f),
+             wood("Table", {1.0f, 0.9f, 0.78f, 1.0f}, 0.45f, {3.0f, 2.0f}), {0.0f, -3.35f, 5.0f});
 
     Object* root = w.create("BallGlass");
     auto* toy = root->add<ball2D>();
 
     Object* glass = w.create("Glass", root);
     glass->setLocalPosition({kStartX, 0.0f, 0.0f});
-    auto* glassLook =
-        part(w, "Tumbler", glass, shapes::lathe(tumbler(), 64), balls::glass("Glass"))->get<MeshRenderer>();
+    auto* glassLook = meshPart(w, "Tumbler", glass, shapes::lathe(tumbler(), 64), balls::glass("Glass"))
+                          ->get<MeshRenderer>();
     glassLook->castShadows = false;
     // The rim catches the light: a bright ring over the glass's top edge.
     const float lean = std::tan(kLean * kDeg2Rad);
@@ -81,7 +81,7 @@ void buildBallGlass(World& w) {
     MaterialRef rim = makeMaterial("Rim", {1.0f, 1.0f, 1.0f, 0.55f}, 1.0f);
     rim->transparent = true;
     rim->emission = {0.25f, 0.28f, 0.32f, 1.0f};
-    part(w, "Rim", glass, shapes::torus(rimR, 0.05f, 72, 10), rim, {0.0f, kHeight - 0.02f, 0.0f});
+    meshPart(w, "Rim", glass, shapes::torus(rimR, 0.05f, 72, 10), rim, {0.0f, kHeight - 0.02f, 0.0f});
     // Walls and base for the balls, on the glass so they move with it.
     const float midY = 0.5f * kHeight;
     const float sideX = kInnerHalfWidth + 0.5f * kWall + midY * lean;

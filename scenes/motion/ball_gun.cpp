@@ -73,17 +73,17 @@ void buildBallGun(World& w) {
     MaterialRef shell = candy("Blaster", palette::teal);
     MaterialRef trim = candy("Blaster Trim", palette::orange);
     MaterialRef dark = makeMaterial("Blaster Dark", palette::charcoal, 0.6f);
-    part(w, "Body", gun, shapes::roundedBox({2.4f, 1.6f, 1.6f}, 0.45f, 6), shell, {0.0f, 0.2f, 0.0f});
-    part(w, "Barrel", gun, shapes::cylinder(0.62f, 2.2f, 40), shell, {0.0f, 1.9f, 0.0f});
-    part(w, "Ring", gun, shapes::torus(0.66f, 0.12f, 40, 12), trim, {0.0f, 1.25f, 0.0f});
-    part(w, "Muzzle", gun, shapes::torus(0.55f, 0.16f, 40, 12), trim, {0.0f, kMuzzleY - 0.12f, 0.0f});
-    part(w, "Bore", gun, shapes::disc(0.42f, 32), dark, {0.0f, kMuzzleY - 0.1f, 0.0f});
-    part(w, "Grip", gun, shapes::roundedBox({0.8f, 1.5f, 0.9f}, 0.3f, 5), trim, {0.9f, -1.0f, 0.0f},
-         {0.0f, 0.0f, 18.0f});
-    part(w, "Guard", gun, shapes::torus(0.42f, 0.09f, 32, 10), dark, {0.15f, -0.8f, 0.0f},
-         {90.0f, 0.0f, 0.0f});
-    part(w, "Tank", gun, shapes::capsule(0.35f, 1.6f, 24, 8), candy("Tank", palette::lemon),
-         {-1.45f, 0.3f, 0.0f});
+    meshPart(w, "Body", gun, shapes::roundedBox({2.4f, 1.6f, 1.6f}, 0.45f, 6), shell, {0.0f, 0.2f, 0.0f});
+    meshPart(w, "Barrel", gun, shapes::cylinder(0.62f, 2.2f, 40), shell, {0.0f, 1.9f, 0.0f});
+    meshPart(w, "Ring", gun, shapes::torus(0.66f, 0.12f, 40, 12), trim, {0.0f, 1.25f, 0.0f});
+    meshPart(w, "Muzzle", gun, shapes::torus(0.55f, 0.16f, 40, 12), trim, {0.0f, kMuzzleY - 0.12f, 0.0f});
+    meshPart(w, "Bore", gun, shapes::disc(0.42f, 32), dark, {0.0f, kMuzzleY - 0.1f, 0.0f});
+    meshPart(w, "Grip", gun, shapes::roundedBox({0.8f, 1.5f, 0.9f}, 0.3f, 5), trim, {0.9f, -1.0f, 0.0f},
+             {0.0f, 0.0f, 18.0f});
+    meshPart(w, "Guard", gun, shapes::torus(0.42f, 0.09f, 32, 10), dark, {0.15f, -0.8f, 0.0f},
+             {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Tank", gun, shapes::capsule(0.35f, 1.6f, 24, 8), candy("Tank", palette::lemon),
+             {-1.45f, 0.3f, 0.0f});
     // The barrel's walls, rounded on top; a ball that falls back into the muzzle drops inside and is gone.
     for (int side : {-1, 1}) {
         Object* wall = w.create(side < 0 ? "LeftBarrel" : "RightBarrel", gun);
@@ -112,15 +112,15 @@ void buildBallGun(World& w) {
     for (int side : {-1, 1}) {
         const float sx = static_cast<float>(side);
         floor2D(w, side < 0 ? "LeftFloor" : "RightFloor", {sx * 3.4f, -0.55f}, {6.0f, 0.4f}, sx * -8.0f);
-        part(w, side < 0 ? "LeftBoards" : "RightBoards", nullptr, shapes::box({6.0f, 0.4f, 4.0f}), floorLook,
-             {sx * 3.4f, -0.55f, 1.5f}, {0.0f, 0.0f, sx * -8.0f});
+        meshPart(w, side < 0 ? "LeftBoards" : "RightBoards", nullptr, shapes::box({6.0f, 0.4f, 4.0f}),
+                 floorLook, {sx * 3.4f, -0.55f, 1.5f}, {0.0f, 0.0f, sx * -8.0f});
         Object* bin = w.create(side < 0 ? "LeftBin" : "RightBin");
         bin->setPosition({sx * 7.6f, -2.4f, 0.0f});
         bin->add<BoxCollider2D>()->size = {2.6f, 2.0f};
         bin->get<BoxCollider2D>()->isTrigger = true;
         bin->add<destroyBalls>();
-        part(w, "Basket", bin, shapes::cylinder(1.1f, 1.4f, 32), candy("Basket", palette::lilac),
-             {0.0f, 0.4f, 1.2f});
+        meshPart(w, "Basket", bin, shapes::cylinder(1.1f, 1.4f, 32), candy("Basket", palette::lilac),
+                 {0.0f, 0.4f, 1.2f});
     }
 
     // Past the sides of the room or below it, a ball is gone too.

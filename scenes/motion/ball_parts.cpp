@@ -1,4 +1,5 @@
 #include "scenes/motion/ball_parts.h"
+#include "scenes/common/stage.h"
 
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -29,18 +30,6 @@ Color ballColor(int i) {
     static constexpr Color colours[] = {palette::red,   palette::tangerine, palette::yellow,
                                         palette::green, palette::blue,      palette::purple};
     return colours[((i % 6) + 6) % 6];
-}
-
-Object* part(World& w, std::string name, Object* parent, MeshRef mesh, MaterialRef material, Vec3 pos,
-             Vec3 euler, Vec3 scale) {
-    Object* o = w.create(std::move(name), parent);
-    o->setLocalPosition(pos);
-    o->setLocalEulerAngles(euler);
-    o->setLocalScale(scale);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(material);
-    return o;
 }
 
 Prefab flatBall(MeshRef mesh, MaterialRef look, float radius, float mass, float bounciness,

@@ -25,10 +25,6 @@ MaterialRef glass(const std::string& name, float alpha = 0.22f);
 // The six colours the ball toys share: red, orange, yellow, green, blue, purple.
 Color ballColor(int i);
 
-// [SECTION] parts
-Object* part(World& w, std::string name, Object* parent, MeshRef mesh, MaterialRef material,
-             Vec3 pos = Vec3(0.0f), Vec3 euler = Vec3(0.0f), Vec3 scale = Vec3(1.0f));
-
 // A flat ball for the glass and the gun: a glossy sphere with a 2D circle body that bounces.
 Prefab flatBall(MeshRef mesh, MaterialRef look, float radius, float mass, float bounciness,
                 const std::string& name = "Ball");

@@ -46,7 +46,7 @@ Prefab runBall(MeshRef mesh, MeshRef band, MaterialRef look, MaterialRef bandLoo
         auto* r = root.add<SkinnedMeshRenderer>();
         r->mesh = mesh;
         r->material = look;
-        part(root.world(), "Band", &root, band, bandLook, Vec3(0.0f), {90.0f, 0.0f, 0.0f});
+        meshPart(root.world(), "Band", &root, band, bandLook, Vec3(0.0f), {90.0f, 0.0f, 0.0f});
         root.add<SphereCollider>()->radius = kBallRadius;
         AudioSourceDef roll;
         roll.clip = sounds::marbleRoll();
@@ -69,14 +69,14 @@ void buildBallRun(World& w) {
     // The pegboard the track hangs on, and its frame.
     MaterialRef pine = wood("Pine", {1.0f, 0.88f, 0.7f, 1.0f}, 0.3f, {2.0f, 3.0f});
     MaterialRef beech = wood("Beech", {0.93f, 0.68f, 0.45f, 1.0f}, 0.5f, {1.0f, 4.0f});
-    part(w, "Board", nullptr, shapes::roundedBox({7.2f, 11.0f, 0.3f}, 0.12f), pine, {0.0f, 1.2f, 0.75f});
+    meshPart(w, "Board", nullptr, shapes::roundedBox({7.2f, 11.0f, 0.3f}, 0.12f), pine, {0.0f, 1.2f, 0.75f});
     MaterialRef peg = makeMaterial("Peg Hole", {0.55f, 0.4f, 0.28f, 1.0f}, 0.2f);
     MeshRef hole = shapes::disc(0.06f, 12);
     for (int gy = 0; gy < 10; ++gy)
         for (int gx = 0; gx < 6; ++gx)
-            part(w, "Peg", nullptr, hole, peg,
-                 {-2.9f + 1.16f * static_cast<float>(gx), -3.4f + static_cast<float>(gy), 0.59f},
-                 {-90.0f, 0.0f, 0.0f});
+            meshPart(w, "Peg", nullptr, hole, peg,
+                     {-2.9f + 1.16f * static_cast<float>(gx), -3.4f + static_cast<float>(gy), 0.59f},
+                     {-90.0f, 0.0f, 0.0f});
 
     Object* run = w.create("BallRun");
     auto* toy = run->add<ballScript>();
@@ -91,21 +91,21 @@ void buildBallRun(World& w) {
     Object* track = w.create("Track");
     track->setPosition(mid);
     track->setLocalEulerAngles({0.0f, 0.0f, slope});
-    part(w, "Rail", track, shapes::roundedBox({len + 1.0f, 0.16f, 0.9f}, 0.05f), beech);
-    part(w, "FrontLip", track, shapes::roundedBox({len + 1.0f, 0.3f, 0.08f}, 0.03f), beech,
-         {0.0f, 0.12f, -0.45f});
-    part(w, "BackLip", track, shapes::roundedBox({len + 1.0f, 0.5f, 0.08f}, 0.03f), beech,
-         {0.0f, 0.2f, 0.45f});
-    part(w, "Tower", nullptr, shapes::roundedBox({1.1f, 1.6f, 1.0f}, 0.1f), beech,
-         kStart + Vec3(-0.45f, 0.2f, 0.0f));
-    part(w, "Chute", nullptr, shapes::cylinder(0.4f, 1.2f, 28), candy("Chute", palette::yellow),
-         kStart + Vec3(-0.35f, 1.5f, 0.0f));
+    meshPart(w, "Rail", track, shapes::roundedBox({len + 1.0f, 0.16f, 0.9f}, 0.05f), beech);
+    meshPart(w, "FrontLip", track, shapes::roundedBox({len + 1.0f, 0.3f, 0.08f}, 0.03f), beech,
+             {0.0f, 0.12f, -0.45f});
+    meshPart(w, "BackLip", track, shapes::roundedBox({len + 1.0f, 0.5f, 0.08f}, 0.03f), beech,
+             {0.0f, 0.2f, 0.45f});
+    meshPart(w, "Tower", nullptr, shapes::roundedBox({1.1f, 1.6f, 1.0f}, 0.1f), beech,
+             kStart + Vec3(-0.45f, 0.2f, 0.0f));
+    meshPart(w, "Chute", nullptr, shapes::cylinder(0.4f, 1.2f, 28), candy("Chute", palette::yellow),
+             kStart + Vec3(-0.35f, 1.5f, 0.0f));
 
     // The box at the end; the ball drops into its hole and is removed there.
-    part(w, "Box", nullptr, shapes::roundedBox({1.6f, 1.2f, 1.2f}, 0.1f), beech,
-         kEnd + Vec3(0.55f, -1.1f, 0.0f));
-    part(w, "Hole", nullptr, shapes::disc(0.45f, 28), makeMaterial("Hole", palette::charcoal, 0.1f),
-         kEnd + Vec3(0.55f, -0.49f, 0.0f));
+    meshPart(w, "Box", nullptr, shapes::roundedBox({1.6f, 1.2f, 1.2f}, 0.1f), beech,
+             kEnd + Vec3(0.55f, -1.1f, 0.0f));
+    meshPart(w, "Hole", nullptr, shapes::disc(0.45f, 28), makeMaterial("Hole", palette::charcoal, 0.1f),
+             kEnd + Vec3(0.55f, -0.49f, 0.0f));
     Object* drop = w.create("Drop");
     drop->setPosition(kEnd + Vec3(0.05f, 0.0f, 0.0f));
     auto* zone = drop->add<BoxCollider>();

@@ -100,7 +100,7 @@ class LaneRumble : public Behaviour {
 
 Object* solid(World& w, const std::string& name, Object* parent, Vec3 size, MaterialRef look, Vec3 pos,
               const char* tag, PhysicsMaterial mat, Vec3 euler = Vec3(0.0f)) {
-    Object* o = part(w, name, parent, shapes::box(size), std::move(look), pos, euler);
+    Object* o = meshPart(w, name, parent, shapes::box(size), std::move(look), pos, euler);
     o->tag = tag;
     auto* c = o->add<BoxCollider>();
     c->size = size;
@@ -167,11 +167,11 @@ void buildBowling(World& w) {
     for (int i = -3; i <= 3; ++i) {
         const float x = static_cast<float>(i) * 0.13f;
         const float z = 2.0f + 0.12f * static_cast<float>(std::abs(i));
-        part(w, "Arrow", lane, arrow, inlay, {x, deckY(z) + 0.001f, z}, {kSlope, 180.0f, 0.0f},
-             {0.7f, 1.0f, 1.6f});
-        part(w, "Dot", lane, shapes::disc(0.012f, 12), inlay, {x, 0.001f, kLaneStart + 0.3f});
+        meshPart(w, "Arrow", lane, arrow, inlay, {x, deckY(z) + 0.001f, z}, {kSlope, 180.0f, 0.0f},
+                 {0.7f, 1.0f, 1.6f});
+        meshPart(w, "Dot", lane, shapes::disc(0.012f, 12), inlay, {x, 0.001f, kLaneStart + 0.3f});
     }
-    part(w, "FoulLine", lane, shapes::box({kLaneWidth, 0.002f, 0.02f}), inlay, {0.0f, 0.0f, kLaneStart});
+    meshPart(w, "FoulLine", lane, shapes::box({kLaneWidth, 0.002f, 0.02f}), inlay, {0.0f, 0.0f, kLaneStart});
 
     for (int side : {-1, 1}) {
         const float sx = static_cast<float>(side);
@@ -190,7 +190,8 @@ void buildBowling(World& w) {
     solid(w, "Cushion", lane, {kLaneWidth + 2.0f * kGutterWidth, 1.2f, 0.3f}, curtain,
           {0.0f, pitY + 0.5f, kLaneEnd + 1.05f}, "Untagged", {0.9f, 0.0f});
     // The curtain over the pin deck's back, and the pinsetter's hood above.
-    part(w, "Hood", lane, shapes::box({kLaneWidth + 1.2f, 0.5f, 0.4f}), dark, {0.0f, 0.95f, kLaneEnd + 0.4f});
+    meshPart(w, "Hood", lane, shapes::box({kLaneWidth + 1.2f, 0.5f, 0.4f}), dark,
+             {0.0f, 0.95f, kLaneEnd + 0.4f});
     solid(w, "Catch Floor", nullptr, {30.0f, 1.0f, 30.0f}, pitLook, {0.0f, -3.0f, 4.0f}, "Ground",
           {0.8f, 0.0f});
 
@@ -215,7 +216,7 @@ void buildBowling(World& w) {
     const std::array<Vec3, 3> holes{{{-0.022f, 0.0f, 0.0f}, {0.022f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.045f}}};
     for (const Vec3& h : holes) {
         const Vec3 n = glm::normalize(Vec3(h.x, kBallRadius, h.z));
-        Object* o = part(w, "Hole", ball, shapes::disc(0.011f, 16), hole, n * (kBallRadius + 0.0005f));
+        Object* o = meshPart(w, "Hole", ball, shapes::disc(0.011f, 16), hole, n * (kBallRadius + 0.0005f));
         o->setLocalRotation(fromToRotation(Vec3(0.0f, 1.0f, 0.0f), n));
     }
     auto* body = ball->add<Rigidbody>();
@@ -252,9 +253,9 @@ void buildBowling(World& w) {
             pin->setPosition({x, deckY(z) + kPinCentre + 0.002f, z});
             pin->setLocalEulerAngles({-90.0f + kSlope, 0.0f, 0.0f});
             Object* shape =
-                part(w, "Body", pin, pinMesh, lacquer, {0.0f, 0.0f, -kPinCentre}, {90.0f, 0.0f, 0.0f});
-            part(w, "Stripe", shape, stripe, red, {0.0f, 0.262f, 0.0f});
-            part(w, "Stripe", shape, stripe, red, {0.0f, 0.279f, 0.0f}, Vec3(0.0f), {1.02f, 1.0f, 1.02f});
+                meshPart(w, "Body", pin, pinMesh, lacquer, {0.0f, 0.0f, -kPinCentre}, {90.0f, 0.0f, 0.0f});
+            meshPart(w, "Stripe", shape, stripe, red, {0.0f, 0.262f, 0.0f});
+            meshPart(w, "Stripe", shape, stripe, red, {0.0f, 0.279f, 0.0f}, Vec3(0.0f), {1.02f, 1.0f, 1.02f});
             auto* pb = pin->add<Rigidbody>();
             pb->mass = kPinMass;
             pb->angularDrag = 0.6f;
@@ -321,19 +322,19 @@ void buildBowlingMenu(World& w) {
 
     // A ball and a pin on a strip of lane, for the look of it.
     MaterialRef maple = wood("Maple", {1.0f, 0.84f, 0.62f, 1.0f}, 0.88f, {1.0f, 3.0f});
-    part(w, "Boards", nullptr, shapes::box({1.05f, 0.1f, 3.0f}), maple, {0.0f, -0.05f, 1.0f});
+    meshPart(w, "Boards", nullptr, shapes::box({1.05f, 0.1f, 3.0f}), maple, {0.0f, -0.05f, 1.0f});
     MaterialRef resin = makeMaterial("Resin", {0.2f, 0.12f, 0.45f, 1.0f}, 0.95f);
     resin->texture = "speckle";
-    part(w, "Ball", nullptr, shapes::sphere(kBallRadius, 40, 20), resin, {-0.12f, kBallRadius, 0.25f});
+    meshPart(w, "Ball", nullptr, shapes::sphere(kBallRadius, 40, 20), resin, {-0.12f, kBallRadius, 0.25f});
     MeshRef pinMesh = shapes::lathe(pinProfile(), 28);
     MaterialRef lacquer = makeMaterial("Pin Lacquer", {0.98f, 0.97f, 0.95f, 1.0f}, 0.92f);
     MaterialRef red = makeMaterial("Pin Stripe", palette::red, 0.9f);
     MeshRef stripe = shapes::torus(0.0255f, 0.0035f, 24, 8);
     const std::array<Vec3, 3> spots{{{0.12f, 0.0f, 0.5f}, {0.26f, 0.0f, 0.75f}, {-0.02f, 0.0f, 0.78f}}};
     for (const Vec3& at : spots) {
-        Object* pin = part(w, "Pin", nullptr, pinMesh, lacquer, at);
-        part(w, "Stripe", pin, stripe, red, {0.0f, 0.262f, 0.0f});
-        part(w, "Stripe", pin, stripe, red, {0.0f, 0.279f, 0.0f});
+        Object* pin = meshPart(w, "Pin", nullptr, pinMesh, lacquer, at);
+        meshPart(w, "Stripe", pin, stripe, red, {0.0f, 0.262f, 0.0f});
+        meshPart(w, "Stripe", pin, stripe, red, {0.0f, 0.279f, 0.0f});
     }
 
     Object* ui = w.create("Menu");

@@ -15,22 +15,11 @@ namespace fb {
 
 namespace {
 
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 at,
-             Vec3 euler = Vec3(0.0f)) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
-
 // A thin string from `a` to `b` (world), as a child of `parent` placed in its frame.
 void string(World& w, Object* parent, Vec3 a, Vec3 b, const MaterialRef& look) {
     const std::vector<Vec3> path = {parent->inverseTransformPoint(a), parent->inverseTransformPoint(b)};
     const std::vector<float> radii = {0.018f};
-    part(w, "String", parent, shapes::tube(path, radii, 6, false), look, Vec3(0.0f));
+    meshPart(w, "String", parent, shapes::tube(path, radii, 6, false), look, Vec3(0.0f));
 }
 
 } // namespace
@@ -49,15 +38,15 @@ void buildClickBalls(World& w) {
 
     // The frame: a polished base, two arches and the two bars the strings hang from.
     Object* frame = w.create("Frame");
-    part(w, "Base", frame, shapes::roundedBox({6.4f, 0.35f, 3.0f}, 0.15f, 4),
-         makeMaterial("Base", {0.12f, 0.12f, 0.15f, 1.0f}, 0.9f),
-         {0.0f, kTop - kLength - kRadius - 0.55f, 0.0f});
+    meshPart(w, "Base", frame, shapes::roundedBox({6.4f, 0.35f, 3.0f}, 0.15f, 4),
+             makeMaterial("Base", {0.12f, 0.12f, 0.15f, 1.0f}, 0.9f),
+             {0.0f, kTop - kLength - kRadius - 0.55f, 0.0f});
     for (float z : {-kSpread, kSpread}) {
-        part(w, "Bar", frame, shapes::cylinder(0.07f, 5.8f, 16), frameLook, {0.0f, kTop, z},
-             {0.0f, 0.0f, 90.0f});
+        meshPart(w, "Bar", frame, shapes::cylinder(0.07f, 5.8f, 16), frameLook, {0.0f, kTop, z},
+                 {0.0f, 0.0f, 90.0f});
         for (float x : {-2.9f, 2.9f})
-            part(w, "Post", frame, shapes::cylinder(0.07f, kLength + kRadius + 0.45f, 16), frameLook,
-                 {x, kTop - 0.5f * (kLength + kRadius + 0.45f), z});
+            meshPart(w, "Post", frame, shapes::cylinder(0.07f, kLength + kRadius + 0.45f, 16), frameLook,
+                     {x, kTop - 0.5f * (kLength + kRadius + 0.45f), z});
     }
 
     Object* game = w.create("ClickBalls");
@@ -65,8 +54,8 @@ void buildClickBalls(World& w) {
     pull->length = kLength;
     for (int i = 0; i < kBalls; ++i) {
         const float x = (static_cast<float>(i) - 2.0f) * 2.0f * kRadius;
-        Object* ball = part(w, "Ball" + std::to_string(i + 1), nullptr, shapes::sphere(kRadius, 32, 16),
-                            chrome, {x, kTop - kLength, 0.0f});
+        Object* ball = meshPart(w, "Ball" + std::to_string(i + 1), nullptr, shapes::sphere(kRadius, 32, 16),
+                                chrome, {x, kTop - kLength, 0.0f});
         auto* c = ball->add<SphereCollider>();
         c->radius = kRadius;
         c->material = PhysicsMaterial::steel();
@@ -117,10 +106,10 @@ void buildMarbleBowl(World& w) {
                                        {0.8f * kBowlRadius, 0.45f * kBowlDepth},
                                        {0.55f * kBowlRadius, 0.2f * kBowlDepth},
                                        {0.0f, 0.15f * kBowlDepth}};
-    Object* bowl = part(w, "Bowl", nullptr, shapes::lathe(profile, 64),
-                        music::wood("Bowl", {0.74f, 0.46f, 0.26f, 1.0f}), Vec3(0.0f));
-    part(w, "Table", nullptr, shapes::plane({300.0f, 300.0f}),
-         music::felt("Table", {0.36f, 0.55f, 0.46f, 1.0f}), {0.0f, -0.1f, 0.0f});
+    Object* bowl = meshPart(w, "Bowl", nullptr, shapes::lathe(profile, 64),
+                            music::wood("Bowl", {0.74f, 0.46f, 0.26f, 1.0f}), Vec3(0.0f));
+    meshPart(w, "Table", nullptr, shapes::plane({300.0f, 300.0f}),
+             music::felt("Table", {0.36f, 0.55f, 0.46f, 1.0f}), {0.0f, -0.1f, 0.0f});
     // Its inside for the marbles: a floor and a ring of sloping staves following the profile's inner wall.
     const MaterialRef wood = bowl->get<MeshRenderer>()->material;
     {
@@ -154,11 +143,11 @@ void buildMarbleBowl(World& w) {
     for (int i = 0; i < 24; ++i) {
         const float a = 2.399963f * static_cast<float>(i); // golden angle
         const float r = 0.5f * kBowlRadius * std::sqrt((static_cast<float>(i) + 0.5f) / 24.0f);
-        Object* m =
-            part(w, "Marble" + std::to_string(i + 1), nullptr, marbleMesh,
-                 music::glass("Marble " + std::to_string(i % 6), withAlpha(tints[i % 6], 0.82f)),
-                 {r * std::cos(a), 0.15f * kBowlDepth + kMarble * (1.2f + static_cast<float>(i % 3) * 2.2f),
-                  r * std::sin(a)});
+        Object* m = meshPart(w, "Marble" + std::to_string(i + 1), nullptr, marbleMesh,
+                             music::glass("Marble " + std::to_string(i % 6), withAlpha(tints[i % 6], 0.82f)),
+                             {r * std::cos(a),
+                              0.15f * kBowlDepth + kMarble * (1.2f + static_cast<float>(i % 3) * 2.2f),
+                              r * std::sin(a)});
         auto* c = m->add<SphereCollider>();
         c->radius = kMarble;
         c->material = {0.3f, 0.5f};
@@ -173,8 +162,8 @@ void buildMarbleBowl(World& w) {
     // The stirring stick: a collider with no body, moved by the finger.
     Object* stick = w.create("Stirrer");
     stick->setPosition({0.0f, 0.15f * kBowlDepth + 4.0f * kCm, -0.3f * kBowlRadius});
-    part(w, "Stick", stick, shapes::capsule(0.5f * kCm, 9.0f * kCm, 16, 6),
-         music::wood("Stick", {0.9f, 0.75f, 0.52f, 1.0f}), {0.0f, 2.5f * kCm, 0.0f});
+    meshPart(w, "Stick", stick, shapes::capsule(0.5f * kCm, 9.0f * kCm, 16, 6),
+             music::wood("Stick", {0.9f, 0.75f, 0.52f, 1.0f}), {0.0f, 2.5f * kCm, 0.0f});
     auto* tip = stick->add<CapsuleCollider>();
     tip->radius = 0.5f * kCm;
     tip->height = 8.0f * kCm;

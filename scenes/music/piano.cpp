@@ -20,17 +20,6 @@ namespace {
 
 constexpr Color kPianoBlack{0.035f, 0.035f, 0.045f, 1.0f};
 
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 at,
-             Vec3 euler = Vec3(0.0f)) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
-
 // A key: the object the tweens move, its cap (a child, so the key's own height stays the key's travel) and
 // its collider. The keys' frame is upside down (its local y points down), so the key's throw to 0.178 is a
 // dip under the finger and its rest at -0.007 sits level with the bed.
@@ -41,7 +30,7 @@ Object* key(World& w, Object* frame, const std::string& name, Vec3 size, Vec3 at
     k->setLocalPosition({at.x, piano::kKeyRest, -at.z});
     // The cap's centre, in the flipped frame: above the key's origin by `lift`, half its height down.
     const Vec3 capAt{0.0f, -(lift - size.y * 0.5f), 0.0f};
-    part(w, "Cap", k, std::move(mesh), std::move(look), capAt);
+    meshPart(w, "Cap", k, std::move(mesh), std::move(look), capAt);
     auto* box = k->add<BoxCollider>();
     box->size = size;
     box->center = capAt;
@@ -63,18 +52,18 @@ void buildPiano(World& w) {
     const MaterialRef black = music::lacquer("Piano lacquer", kPianoBlack);
     Object* body = w.create("PianoBody");
     const float width = 15 * 0.55f + 0.7f;
-    part(w, "KeyBed", body, shapes::roundedBox({width, 0.5f, 3.2f}, 0.08f), black, {0.0f, -0.5f, -0.15f});
-    part(w, "CheekLeft", body, shapes::roundedBox({0.35f, 0.7f, 3.2f}, 0.1f), black,
-         {-width * 0.5f + 0.175f, -0.05f, -0.15f});
-    part(w, "CheekRight", body, shapes::roundedBox({0.35f, 0.7f, 3.2f}, 0.1f), black,
-         {width * 0.5f - 0.175f, -0.05f, -0.15f});
-    part(w, "Case", body, shapes::roundedBox({width, 1.7f, 1.6f}, 0.12f), black, {0.0f, 0.35f, 2.1f});
-    part(w, "Fallboard", body, shapes::roundedBox({width - 0.7f, 0.5f, 0.12f}, 0.04f), black,
-         {0.0f, 0.2f, 1.28f}, {-15.0f, 0.0f, 0.0f});
-    part(w, "KeySlip", body, shapes::box({width - 0.7f, 0.06f, 0.05f}), music::felt("Key felt", palette::red),
-         {0.0f, 0.03f, 1.2f});
-    part(w, "Floor", nullptr, shapes::plane({40.0f, 40.0f}),
-         makeMaterial("Table", {0.86f, 0.80f, 0.74f, 1.0f}, 0.3f), {0.0f, -0.76f, 0.0f});
+    meshPart(w, "KeyBed", body, shapes::roundedBox({width, 0.5f, 3.2f}, 0.08f), black, {0.0f, -0.5f, -0.15f});
+    meshPart(w, "CheekLeft", body, shapes::roundedBox({0.35f, 0.7f, 3.2f}, 0.1f), black,
+             {-width * 0.5f + 0.175f, -0.05f, -0.15f});
+    meshPart(w, "CheekRight", body, shapes::roundedBox({0.35f, 0.7f, 3.2f}, 0.1f), black,
+             {width * 0.5f - 0.175f, -0.05f, -0.15f});
+    meshPart(w, "Case", body, shapes::roundedBox({width, 1.7f, 1.6f}, 0.12f), black, {0.0f, 0.35f, 2.1f});
+    meshPart(w, "Fallboard", body, shapes::roundedBox({width - 0.7f, 0.5f, 0.12f}, 0.04f), black,
+             {0.0f, 0.2f, 1.28f}, {-15.0f, 0.0f, 0.0f});
+    meshPart(w, "KeySlip", body, shapes::box({width - 0.7f, 0.06f, 0.05f}),
+             music::felt("Key felt", palette::red), {0.0f, 0.03f, 1.2f});
+    meshPart(w, "Floor", nullptr, shapes::plane({40.0f, 40.0f}),
+             makeMaterial("Table", {0.86f, 0.80f, 0.74f, 1.0f}, 0.3f), {0.0f, -0.76f, 0.0f});
 
     // Two octaves from middle C: 15 ivory keys and 10 ebony ones between them.
     Object* keys = w.create("Keys");
@@ -104,8 +93,8 @@ void buildPiano(World& w) {
     toy->myPart1 = burst;
 
     // Bright silicone pop bubbles along the top of the case.
-    Object* strip = part(w, "PopStrip", nullptr, shapes::roundedBox({6.2f, 0.16f, 1.15f}, 0.08f),
-                         silicone::material("Pop strip", palette::cream), {0.0f, 1.28f, 2.1f});
+    Object* strip = meshPart(w, "PopStrip", nullptr, shapes::roundedBox({6.2f, 0.16f, 1.15f}, 0.08f),
+                             silicone::material("Pop strip", palette::cream), {0.0f, 1.28f, 2.1f});
     Object* side = w.create("Bubbles", strip);
     side->setLocalPosition({0.0f, 0.08f, 0.0f});
     for (int i = 0; i < 5; ++i) {
@@ -145,17 +134,17 @@ void buildMusicButtons(World& w) {
     // The panel is built at half size and shown at twice it, so the buttons' travel reads.
     Object* panel = w.create("Panel");
     panel->setLocalScale(Vec3(2.0f));
-    part(w, "Case", panel, shapes::roundedBox({3.4f, 0.5f, 4.9f}, 0.22f, 5),
-         music::plastic("Panel", palette::blue), {0.0f, 0.3f, 0.0f});
-    part(w, "Face", panel, shapes::roundedBox({3.1f, 0.06f, 4.6f}, 0.03f),
-         music::plastic("Face", palette::white), {0.0f, 0.56f, 0.0f});
+    meshPart(w, "Case", panel, shapes::roundedBox({3.4f, 0.5f, 4.9f}, 0.22f, 5),
+             music::plastic("Panel", palette::blue), {0.0f, 0.3f, 0.0f});
+    meshPart(w, "Face", panel, shapes::roundedBox({3.1f, 0.06f, 4.6f}, 0.03f),
+             music::plastic("Face", palette::white), {0.0f, 0.56f, 0.0f});
     // The speaker: a grille of dark holes.
     const MeshRef hole = shapes::disc(0.055f, 16);
     const MaterialRef dark = makeMaterial("Grille", {0.16f, 0.16f, 0.22f, 1.0f}, 0.3f);
     for (int r = -3; r <= 3; ++r)
         for (int c = -3; c <= 3; ++c)
             if (r * r + c * c <= 10)
-                part(w, "Hole", panel, hole, dark, {c * 0.17f, 0.595f, 1.72f + r * 0.17f});
+                meshPart(w, "Hole", panel, hole, dark, {c * 0.17f, 0.595f, 1.72f + r * 0.17f});
 
     const std::array<Color, 6> colours = {palette::red,  palette::yellow,    palette::green,
                                           palette::blue, palette::tangerine, palette::purple};
@@ -166,9 +155,9 @@ void buildMusicButtons(World& w) {
     for (int i = 0; i < 6; ++i) {
         const float x = i % 2 == 0 ? -0.78f : 0.78f;
         const float z = 0.75f - static_cast<float>(i / 2) * 1.1f;
-        part(w, "Socket", panel, socket, dark, {x, 0.6f, z});
-        Object* b = part(w, "Button" + std::to_string(i + 1), panel, music::painted(dome, colours[i]),
-                         toy->objMat[1], {x, musicButton::kUp, z});
+        meshPart(w, "Socket", panel, socket, dark, {x, 0.6f, z});
+        Object* b = meshPart(w, "Button" + std::to_string(i + 1), panel, music::painted(dome, colours[i]),
+                             toy->objMat[1], {x, musicButton::kUp, z});
         b->tag = keyTags::piano;
         // Sunk to 0.54 its rim sits down in the socket; only the buttons have colliders.
         auto* box = b->add<BoxCollider>();

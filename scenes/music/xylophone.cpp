@@ -17,17 +17,6 @@ namespace fb {
 
 namespace {
 
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 at,
-             Vec3 euler = Vec3(0.0f)) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
-
 constexpr std::array<int, 8> kBars = {72, 74, 76, 77, 79, 81, 83, 84}; // C major, C5 to C6
 constexpr float kBarStep = 0.2f;
 constexpr std::array<Color, 8> kBarColours = {palette::red,    palette::tangerine, palette::yellow,
@@ -65,15 +54,16 @@ void buildXylophone(World& w) {
     for (int s : {-1, 1}) {
         const float z0 = s * firstHalf, z1 = s * lastHalf;
         const float angle = glm::degrees(std::atan2(z1 - z0, railLength - 0.12f));
-        Object* rail = part(w, s < 0 ? "RailFront" : "RailBack", xylo,
-                            shapes::roundedBox({railLength, 0.06f, 0.07f}, 0.02f), frame,
-                            {0.0f, 0.835f, 0.5f * (z0 + z1)}, {0.0f, -angle, 0.0f});
-        part(w, "Felt", rail, shapes::box({railLength, 0.012f, 0.05f}), feltLook, {0.0f, 0.036f, 0.0f});
+        Object* rail = meshPart(w, s < 0 ? "RailFront" : "RailBack", xylo,
+                                shapes::roundedBox({railLength, 0.06f, 0.07f}, 0.02f), frame,
+                                {0.0f, 0.835f, 0.5f * (z0 + z1)}, {0.0f, -angle, 0.0f});
+        meshPart(w, "Felt", rail, shapes::box({railLength, 0.012f, 0.05f}), feltLook, {0.0f, 0.036f, 0.0f});
     }
     for (int s : {-1, 1})
-        part(w, "End", xylo,
-             shapes::roundedBox({0.07f, 0.06f, s < 0 ? 2 * firstHalf + 0.07f : 2 * lastHalf + 0.07f}, 0.02f),
-             frame, {s * (0.5f * railLength - 0.035f), 0.835f, 0.0f});
+        meshPart(
+            w, "End", xylo,
+            shapes::roundedBox({0.07f, 0.06f, s < 0 ? 2 * firstHalf + 0.07f : 2 * lastHalf + 0.07f}, 0.02f),
+            frame, {s * (0.5f * railLength - 0.035f), 0.835f, 0.0f});
 
     const MeshRef barMesh = shapes::roundedBox({0.16f, 0.05f, 1.0f}, 0.015f, 3);
     const MaterialRef barLook = music::wood("Bar", palette::white);
@@ -85,10 +75,10 @@ void buildXylophone(World& w) {
         Object* bar = w.create("Bar" + sounds::noteName(midi), xylo);
         bar->tag = "piano";
         bar->setLocalPosition({left + kBarStep * static_cast<float>(i), xylophone::kBarRest, 0.0f});
-        Object* look = part(w, "Wood", bar, music::painted(barMesh, kBarColours[i]), barLook, Vec3(0.0f));
+        Object* look = meshPart(w, "Wood", bar, music::painted(barMesh, kBarColours[i]), barLook, Vec3(0.0f));
         look->setLocalScale({1.0f, 1.0f, len});
         for (float z : {-1.0f, 1.0f})
-            part(w, "Pin", bar, pin, brass, {0.0f, 0.03f, z * (len * 0.5f - 0.1f)});
+            meshPart(w, "Pin", bar, pin, brass, {0.0f, 0.03f, z * (len * 0.5f - 0.1f)});
         auto* box = bar->add<BoxCollider>();
         box->size = {0.17f, 0.06f, len};
         sound(bar, sounds::xylophone(midi), 0.9f);
@@ -107,11 +97,11 @@ void buildXylophone(World& w) {
     mallet->setLocalPosition({xylophone::kMalletUp, 0.0f, 0.0f});
     Object* parts = w.create("MalletParts", mallet);
     parts->setLocalEulerAngles({0.0f, 0.0f, -90.0f});
-    part(w, "Head", parts, shapes::sphere(0.062f, 24, 12), music::plastic("Mallet head", palette::red),
-         Vec3(0.0f));
+    meshPart(w, "Head", parts, shapes::sphere(0.062f, 24, 12), music::plastic("Mallet head", palette::red),
+             Vec3(0.0f));
     // The stick runs from the head towards the player's hand, rising a little.
-    part(w, "Stick", parts, shapes::cylinder(0.014f, 0.8f, 12),
-         music::wood("Stick", {0.9f, 0.76f, 0.55f, 1.0f}), {0.0f, 0.12f, -0.38f}, {-72.0f, 0.0f, 0.0f});
+    meshPart(w, "Stick", parts, shapes::cylinder(0.014f, 0.8f, 12),
+             music::wood("Stick", {0.9f, 0.76f, 0.55f, 1.0f}), {0.0f, 0.12f, -0.38f}, {-72.0f, 0.0f, 0.0f});
     toy->base1 = mallet;
 
     ParticleSystem* burst = music::sparkle(w, "BarSparkle", {1.0f, 0.95f, 0.7f, 0.9f}, 1.4f);
@@ -143,22 +133,22 @@ void buildBell(World& w) {
     const std::vector<Vec2> body = {{1.55f, 0.0f},  {1.5f, 0.1f},   {1.32f, 0.28f}, {1.14f, 0.6f},
                                     {1.04f, 1.05f}, {0.97f, 1.5f},  {0.86f, 1.9f},  {0.66f, 2.18f},
                                     {0.4f, 2.32f},  {0.16f, 2.37f}, {0.0f, 2.38f}};
-    part(w, "BellBody", bell, shapes::lathe(body, 56), brass, {0.0f, -5.6f, 0.0f});
+    meshPart(w, "BellBody", bell, shapes::lathe(body, 56), brass, {0.0f, -5.6f, 0.0f});
     const std::vector<Vec2> handle = {{0.0f, 0.0f},  {0.32f, 0.02f}, {0.34f, 0.16f}, {0.22f, 0.3f},
                                       {0.2f, 1.6f},  {0.28f, 1.9f},  {0.42f, 2.2f},  {0.4f, 2.5f},
                                       {0.26f, 2.7f}, {0.0f, 2.74f}};
-    part(w, "Handle", bell, shapes::lathe(handle, 32), music::wood("Handle", {0.45f, 0.24f, 0.12f, 1.0f}),
-         {0.0f, -3.3f, 0.0f});
-    part(w, "Collar", bell, shapes::torus(0.26f, 0.07f, 32, 10), brass, {0.0f, -3.12f, 0.0f});
-    part(w, "Clapper", bell, shapes::sphere(0.26f, 20, 10), music::metal("Clapper", palette::steel),
-         {0.0f, -5.45f, 0.0f});
+    meshPart(w, "Handle", bell, shapes::lathe(handle, 32), music::wood("Handle", {0.45f, 0.24f, 0.12f, 1.0f}),
+             {0.0f, -3.3f, 0.0f});
+    meshPart(w, "Collar", bell, shapes::torus(0.26f, 0.07f, 32, 10), brass, {0.0f, -3.12f, 0.0f});
+    meshPart(w, "Clapper", bell, shapes::sphere(0.26f, 20, 10), music::metal("Clapper", palette::steel),
+             {0.0f, -5.45f, 0.0f});
     Object* hit = w.create("Bell", bell);
     hit->setLocalPosition({0.0f, -4.6f, 0.0f});
     auto* box = hit->add<BoxCollider>();
     box->size = {3.0f, 3.0f, 3.0f};
 
-    part(w, "Table", nullptr, shapes::roundedBox({9.0f, 0.4f, 5.0f}, 0.1f),
-         music::wood("Table", {0.78f, 0.56f, 0.36f, 1.0f}), {0.0f, -3.1f, 1.5f});
+    meshPart(w, "Table", nullptr, shapes::roundedBox({9.0f, 0.4f, 5.0f}, 0.1f),
+             music::wood("Table", {0.78f, 0.56f, 0.36f, 1.0f}), {0.0f, -3.1f, 1.5f});
     addToyBar(w);
 }
 

@@ -53,20 +53,21 @@ Prefab fishTemplate(const FishKind& k, Prefab splash) {
     return [=](Object& root) {
         World& w = root.world();
         root.name = k.name;
-        part(w, "Body", &root, ball, body, Vec3(0.0f), Vec3(0.0f), k.shape);
+        meshPart(w, "Body", &root, ball, body, Vec3(0.0f), Vec3(0.0f), k.shape);
         if (k.stripes)
             for (float x : {-0.15f, 0.25f})
-                part(w, "Stripe", &root, ball, fin, {x, 0, 0}, Vec3(0.0f),
-                     {0.08f, k.shape.y * 0.98f, k.shape.z * 1.02f});
+                meshPart(w, "Stripe", &root, ball, fin, {x, 0, 0}, Vec3(0.0f),
+                         {0.08f, k.shape.y * 0.98f, k.shape.z * 1.02f});
         Object* tail = w.create("Tail", &root);
         tail->setLocalPosition({k.shape.x * 0.85f, 0, 0});
-        part(w, "Fin", tail, cone, fin, {0.3f, 0, 0}, {0, 0, 90}, {k.shape.y * 0.9f, 0.45f, 0.08f});
-        part(w, "TopFin", &root, cone, fin, {0.05f, k.shape.y * 0.9f, 0}, {0, 0, 20}, {0.28f, 0.3f, 0.05f});
+        meshPart(w, "Fin", tail, cone, fin, {0.3f, 0, 0}, {0, 0, 90}, {k.shape.y * 0.9f, 0.45f, 0.08f});
+        meshPart(w, "TopFin", &root, cone, fin, {0.05f, k.shape.y * 0.9f, 0}, {0, 0, 20},
+                 {0.28f, 0.3f, 0.05f});
         for (float z : {-1.0f, 1.0f}) {
-            part(w, "Eye", &root, ball, white, {-k.shape.x * 0.55f, k.shape.y * 0.25f, z * k.shape.z * 0.75f},
-                 Vec3(0.0f), Vec3(0.13f));
-            part(w, "Pupil", &root, ball, pupil,
-                 {-k.shape.x * 0.6f, k.shape.y * 0.25f, z * k.shape.z * 0.86f}, Vec3(0.0f), Vec3(0.07f));
+            meshPart(w, "Eye", &root, ball, white,
+                     {-k.shape.x * 0.55f, k.shape.y * 0.25f, z * k.shape.z * 0.75f}, Vec3(0.0f), Vec3(0.13f));
+            meshPart(w, "Pupil", &root, ball, pupil,
+                     {-k.shape.x * 0.6f, k.shape.y * 0.25f, z * k.shape.z * 0.86f}, Vec3(0.0f), Vec3(0.07f));
         }
         // A lazy wag while it swims.
         tail->add<TweenAnimation>(TweenAnimationDef{.id = "wag",
@@ -105,7 +106,7 @@ Object* weed(World& w, const std::string& name, Vec3 at, float height, Color c, 
         path.push_back({0.25f * std::sin(t * 6.0f + at.x), height * t, 0.0f});
         radii.push_back(0.12f * (1.0f - 0.7f * t));
     }
-    part(w, "Blade", root, shapes::tube(path, radii, 8), leafy(name, c));
+    meshPart(w, "Blade", root, shapes::tube(path, radii, 8), leafy(name, c));
     root->add<TweenAnimation>(TweenAnimationDef{.id = "wag",
                                                 .kind = TweenAnimKind::Rotate,
                                                 .end = {0, 0, sway},
@@ -126,13 +127,13 @@ void buildFishTank(World& w) {
     sprite(w, "Wall", nullptr, wash("nature/room", {0.98f, 0.93f, 0.86f, 1}, {0.9f, 0.82f, 0.74f, 1}),
            {40.0f, 50.0f}, {0, 0, 8}, -11);
     auto wood = glossy("Stand", {0.55f, 0.38f, 0.26f, 1}, 0.35f);
-    part(w, "Stand", nullptr, shapes::roundedBox({12.4f, 6.0f, 4.6f}, 0.2f, 3), wood, {0, -7.0f, 0.8f});
-    part(w, "Door", nullptr, shapes::roundedBox({5.6f, 4.6f, 0.2f}, 0.1f, 3),
-         glossy("Door", {0.62f, 0.44f, 0.3f, 1}, 0.4f), {-2.95f, -7.0f, -1.55f});
-    part(w, "Door", nullptr, shapes::roundedBox({5.6f, 4.6f, 0.2f}, 0.1f, 3),
-         glossy("Door", {0.62f, 0.44f, 0.3f, 1}, 0.4f), {2.95f, -7.0f, -1.55f});
-    part(w, "Hood", nullptr, shapes::roundedBox({12.6f, 0.8f, 4.4f}, 0.2f, 3),
-         glossy("Hood", {0.2f, 0.25f, 0.3f, 1}, 0.6f), {0, 6.2f, 0.6f});
+    meshPart(w, "Stand", nullptr, shapes::roundedBox({12.4f, 6.0f, 4.6f}, 0.2f, 3), wood, {0, -7.0f, 0.8f});
+    meshPart(w, "Door", nullptr, shapes::roundedBox({5.6f, 4.6f, 0.2f}, 0.1f, 3),
+             glossy("Door", {0.62f, 0.44f, 0.3f, 1}, 0.4f), {-2.95f, -7.0f, -1.55f});
+    meshPart(w, "Door", nullptr, shapes::roundedBox({5.6f, 4.6f, 0.2f}, 0.1f, 3),
+             glossy("Door", {0.62f, 0.44f, 0.3f, 1}, 0.4f), {2.95f, -7.0f, -1.55f});
+    meshPart(w, "Hood", nullptr, shapes::roundedBox({12.6f, 0.8f, 4.4f}, 0.2f, 3),
+             glossy("Hood", {0.2f, 0.25f, 0.3f, 1}, 0.6f), {0, 6.2f, 0.6f});
     sprite(w, "Water", nullptr,
            picture("nature/water", 64, 256,
                    [](Painter& p) {
@@ -143,24 +144,24 @@ void buildFishTank(World& w) {
            {12.2f, 9.2f}, {0, 1.1f, 2.5f}, -10);
     // The tank: a glass box with a rim, sand heaped on its floor, pebbles, weed.
     auto rim = glossy("Tank rim", {0.2f, 0.25f, 0.3f, 1}, 0.6f);
-    part(w, "Glass", nullptr, shapes::roundedBox({12.2f, 9.4f, 4.0f}, 0.2f, 3),
-         glass("Glass", {0.8f, 0.95f, 1.0f, 0.18f}), {0, 1.1f, 0.6f});
-    part(w, "Foot", nullptr, shapes::roundedBox({12.4f, 0.5f, 4.2f}, 0.1f, 3), rim, {0, -3.7f, 0.6f});
-    part(w, "Sand", nullptr, shapes::sphere(1.0f, 48, 16), glossy("Sand", {0.95f, 0.85f, 0.62f, 1}, 0.1f),
-         {0, -3.55f, 0.8f}, Vec3(0.0f), {6.0f, 0.75f, 1.9f});
+    meshPart(w, "Glass", nullptr, shapes::roundedBox({12.2f, 9.4f, 4.0f}, 0.2f, 3),
+             glass("Glass", {0.8f, 0.95f, 1.0f, 0.18f}), {0, 1.1f, 0.6f});
+    meshPart(w, "Foot", nullptr, shapes::roundedBox({12.4f, 0.5f, 4.2f}, 0.1f, 3), rim, {0, -3.7f, 0.6f});
+    meshPart(w, "Sand", nullptr, shapes::sphere(1.0f, 48, 16), glossy("Sand", {0.95f, 0.85f, 0.62f, 1}, 0.1f),
+             {0, -3.55f, 0.8f}, Vec3(0.0f), {6.0f, 0.75f, 1.9f});
     const Color pebbles[] = {{0.6f, 0.6f, 0.66f, 1}, {0.85f, 0.55f, 0.5f, 1}, {0.5f, 0.65f, 0.6f, 1}};
     for (int i = 0; i < 7; ++i)
-        part(w, "Pebble", nullptr, shapes::sphere(0.2f, 14, 8),
-             glossy("Pebble" + std::to_string(i % 3), pebbles[i % 3], 0.5f),
-             {-4.2f + 1.35f * i, -3.0f + 0.05f * (i % 2), -0.6f + 0.3f * (i % 3)}, Vec3(0.0f),
-             {1.3f, 0.7f, 1.0f});
+        meshPart(w, "Pebble", nullptr, shapes::sphere(0.2f, 14, 8),
+                 glossy("Pebble" + std::to_string(i % 3), pebbles[i % 3], 0.5f),
+                 {-4.2f + 1.35f * i, -3.0f + 0.05f * (i % 2), -0.6f + 0.3f * (i % 3)}, Vec3(0.0f),
+                 {1.3f, 0.7f, 1.0f});
     weed(w, "Weed", {-4.2f, -3.2f, 1.2f}, 4.2f, {0.3f, 0.7f, 0.35f, 1}, 8.0f);
     weed(w, "Weed", {-3.6f, -3.2f, 1.6f}, 3.0f, {0.22f, 0.58f, 0.3f, 1}, -6.0f);
     weed(w, "Weed", {3.9f, -3.2f, 1.3f}, 3.6f, {0.35f, 0.75f, 0.4f, 1}, 7.0f);
     weed(w, "Weed", {4.4f, -3.2f, 1.8f}, 2.6f, {0.25f, 0.6f, 0.32f, 1}, -9.0f);
     // An air stone with its stream of bubbles, and their sound.
-    Object* stone = part(w, "AirStone", nullptr, shapes::cylinder(0.25f, 0.2f, 16),
-                         glossy("Air stone", {0.5f, 0.5f, 0.55f, 1}, 0.2f), {2.6f, -3.0f, 1.5f});
+    Object* stone = meshPart(w, "AirStone", nullptr, shapes::cylinder(0.25f, 0.2f, 16),
+                             glossy("Air stone", {0.5f, 0.5f, 0.55f, 1}, 0.2f), {2.6f, -3.0f, 1.5f});
     auto* stream = stone->add<ParticleSystem>();
     stream->looping = true;
     stream->duration = 2.0f;

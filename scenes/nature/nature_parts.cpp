@@ -1,4 +1,5 @@
 #include "scenes/nature/nature_parts.h"
+#include "scenes/common/stage.h"
 
 #include "platform/render/particles.h"
 #include "platform/render/pictures.h"
@@ -40,18 +41,6 @@ MaterialRef glow(const std::string& name, Color c, float strength) {
 
 // ---------------------------------------------------------------------------------------------------
 // parts
-
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 pos,
-             Vec3 euler, Vec3 scale) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(pos);
-    o->setLocalEulerAngles(euler);
-    o->setLocalScale(scale);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
-}
 
 BoxCollider* box(Object* o, Vec3 size, Vec3 center) {
     auto* b = o->add<BoxCollider>();

@@ -24,9 +24,6 @@ MaterialRef glossy(const std::string& name, Color c, float g);             // pa
 MaterialRef glass(const std::string& name, Color tint);                    // see-through
 MaterialRef glow(const std::string& name, Color c, float strength = 1.0f); // lit from within
 
-// [SECTION] parts
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look,
-             Vec3 pos = Vec3(0.0f), Vec3 euler = Vec3(0.0f), Vec3 scale = Vec3(1.0f));
 BoxCollider* box(Object* o, Vec3 size, Vec3 center = Vec3(0.0f));
 // A painted picture facing the camera (-Z), `size` world units.
 SpriteRenderer* sprite(World& w, const std::string& name, Object* parent, const std::string& picture,

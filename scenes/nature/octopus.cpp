@@ -92,10 +92,10 @@ void buildOctopus(World& w) {
               .fov = 44.0f,
               .background = palette::lavenderWash,
               .rig = LightRig::LyingDown});
-    Object* rug = part(w, "Rug", nullptr, shapes::disc(4.5f, 64), plush("Rug", {0.86f, 0.9f, 1.0f, 1}));
+    Object* rug = meshPart(w, "Rug", nullptr, shapes::disc(4.5f, 64), plush("Rug", {0.86f, 0.9f, 1.0f, 1}));
     rug->get<MeshRenderer>()->castShadows = false;
-    part(w, "Rug rim", nullptr, shapes::torus(4.5f, 0.12f, 64, 10),
-         plush("Rug rim", {0.7f, 0.76f, 0.98f, 1}));
+    meshPart(w, "Rug rim", nullptr, shapes::torus(4.5f, 0.12f, 64, 10),
+             plush("Rug rim", {0.7f, 0.76f, 0.98f, 1}));
 
     Object* toyObj = w.create("OctopusToy");
     auto* toy = toyObj->add<octopus>();

@@ -48,12 +48,13 @@ Object* pandaModel(World& w, const std::string& name, Object* parent, Vec3 at, c
                    const PandaLooks& l) {
     Object* p = w.create(name, parent);
     p->setLocalPosition(at);
-    part(w, "Body", p, l.ball, l.white, {0, 2.8f, 0}, Vec3(0.0f), {2.9f, 2.8f, 2.6f});
-    part(w, "Head", p, l.ball, l.white, {0, 7.0f, 0}, Vec3(0.0f), {2.5f, 2.3f, 2.3f});
+    meshPart(w, "Body", p, l.ball, l.white, {0, 2.8f, 0}, Vec3(0.0f), {2.9f, 2.8f, 2.6f});
+    meshPart(w, "Head", p, l.ball, l.white, {0, 7.0f, 0}, Vec3(0.0f), {2.5f, 2.3f, 2.3f});
     for (float s : {-1.0f, 1.0f}) {
-        part(w, "Ear", p, l.ball, l.black, {s * 1.75f, 8.9f, 0.2f}, Vec3(0.0f), Vec3(0.85f));
-        part(w, "Arm", p, l.ball, l.black, {s * 2.5f, 3.6f, -0.6f}, {0, 0, s * 30.0f}, {0.9f, 1.6f, 0.9f});
-        part(w, "Leg", p, l.ball, l.black, {s * 1.5f, 0.8f, -1.0f}, Vec3(0.0f), {1.1f, 0.9f, 1.3f});
+        meshPart(w, "Ear", p, l.ball, l.black, {s * 1.75f, 8.9f, 0.2f}, Vec3(0.0f), Vec3(0.85f));
+        meshPart(w, "Arm", p, l.ball, l.black, {s * 2.5f, 3.6f, -0.6f}, {0, 0, s * 30.0f},
+                 {0.9f, 1.6f, 0.9f});
+        meshPart(w, "Leg", p, l.ball, l.black, {s * 1.5f, 0.8f, -1.0f}, Vec3(0.0f), {1.1f, 0.9f, 1.3f});
     }
     sprite(w, "Face", p, faceName, Vec2(4.3f), {0, 6.8f, -2.35f}, 1);
     return p;
@@ -148,22 +149,23 @@ void buildPandaPress(World& w) {
     auto belt = glossy("Belt", {0.25f, 0.27f, 0.32f, 1}, 0.3f);
     const MeshRef rounded = shapes::roundedBox(Vec3(1.0f), 0.12f, 3);
     // The frame: a base, two pillars and a beam over the conveyor.
-    part(w, "Base", rig, rounded, red, {0, -1.2f, -6.8f}, Vec3(0.0f), {18.0f, 2.0f, 9.0f});
+    meshPart(w, "Base", rig, rounded, red, {0, -1.2f, -6.8f}, Vec3(0.0f), {18.0f, 2.0f, 9.0f});
     for (float s : {-1.0f, 1.0f})
-        part(w, "Pillar", rig, rounded, red, {s * 8.0f, 13.0f, -4.0f}, Vec3(0.0f), {2.2f, 28.0f, 2.2f});
-    part(w, "Beam", rig, rounded, red, {0, 27.5f, -5.5f}, Vec3(0.0f), {18.5f, 3.0f, 5.0f});
-    part(w, "Belt", rig, rounded, belt, {4.0f, 0.2f, -6.8f}, Vec3(0.0f), {60.0f, 0.9f, 7.5f});
+        meshPart(w, "Pillar", rig, rounded, red, {s * 8.0f, 13.0f, -4.0f}, Vec3(0.0f), {2.2f, 28.0f, 2.2f});
+    meshPart(w, "Beam", rig, rounded, red, {0, 27.5f, -5.5f}, Vec3(0.0f), {18.5f, 3.0f, 5.0f});
+    meshPart(w, "Belt", rig, rounded, belt, {4.0f, 0.2f, -6.8f}, Vec3(0.0f), {60.0f, 0.9f, 7.5f});
 
     Object* handle = w.create("Handle", rig);
     handle->setLocalPosition(pandaScript::kHandleUp);
-    part(w, "Shaft", handle, shapes::cylinder(0.8f, 12.0f, 24), steel, {0, 3.0f, 0});
-    Object* plate = part(w, "Plate", handle, rounded, steel, {0, -3.0f, 0}, Vec3(0.0f), {10.0f, 2.0f, 7.0f});
+    meshPart(w, "Shaft", handle, shapes::cylinder(0.8f, 12.0f, 24), steel, {0, 3.0f, 0});
+    Object* plate =
+        meshPart(w, "Plate", handle, rounded, steel, {0, -3.0f, 0}, Vec3(0.0f), {10.0f, 2.0f, 7.0f});
     box(plate, Vec3(1.0f));
 
     Object* tray = w.create("Tray", rig);
     tray->setLocalPosition({22.0f, 0.7374726f, -6.832795f});
-    part(w, "Mat", tray, rounded, plush("Tray mat", {0.98f, 0.85f, 0.55f, 1}), {-6.5f, 0.3f, 0}, Vec3(0.0f),
-         {22.0f, 0.6f, 6.0f});
+    meshPart(w, "Mat", tray, rounded, plush("Tray mat", {0.98f, 0.85f, 0.55f, 1}), {-6.5f, 0.3f, 0},
+             Vec3(0.0f), {22.0f, 0.6f, 6.0f});
 
     Object* ctl = w.create("PandaPress");
     auto* toy = ctl->add<pandaScript>();

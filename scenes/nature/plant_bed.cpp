@@ -27,8 +27,8 @@ struct Builder {
     // A part that drops when its plant is picked: a kinematic body until then.
     Object* add(MeshRef mesh, MaterialRef look, Vec3 pos, Vec3 euler, Vec3 scale, Vec3 boxSize = Vec3(1.0f),
                 Vec3 boxCenter = Vec3(0.0f)) {
-        Object* o = part(w, "Part" + std::to_string(++parts), plant, std::move(mesh), std::move(look), pos,
-                         euler, scale);
+        Object* o = meshPart(w, "Part" + std::to_string(++parts), plant, std::move(mesh), std::move(look),
+                             pos, euler, scale);
         box(o, boxSize, boxCenter)->material = PhysicsMaterial{0.8f, 0.15f};
         auto* body = o->add<Rigidbody>();
         body->mass = 0.2f;
@@ -135,23 +135,24 @@ void buildPlantBed(World& w) {
               .background = palette::mintWash,
               .rig = LightRig::LyingDown});
 
-    Object* table = part(w, "Table", nullptr, shapes::plane({40.0f, 40.0f}),
-                         glossy("Table", {0.93f, 0.88f, 0.8f, 1}, 0.15f));
+    Object* table = meshPart(w, "Table", nullptr, shapes::plane({40.0f, 40.0f}),
+                             glossy("Table", {0.93f, 0.88f, 0.8f, 1}, 0.15f));
     box(table, {40.0f, 0.2f, 40.0f}, {0, -0.1f, 0});
     // The planter: four wooden walls round a bed of soil, the wood's planks in two tones.
     Object* planter = w.create("Planter");
     auto wood = glossy("Planter wood", {0.72f, 0.5f, 0.32f, 1}, 0.25f);
     auto woodDark = glossy("Planter wood dark", {0.62f, 0.42f, 0.26f, 1}, 0.25f);
     const MeshRef plank = shapes::roundedBox({1.0f, 1.0f, 1.0f}, 0.04f, 3);
-    part(w, "Front", planter, plank, wood, {0, 0.75f, -2.55f}, Vec3(0.0f), {6.0f, 1.5f, 0.3f});
-    part(w, "Back", planter, plank, woodDark, {0, 0.75f, 2.55f}, Vec3(0.0f), {6.0f, 1.5f, 0.3f});
-    part(w, "Left", planter, plank, woodDark, {-2.85f, 0.75f, 0}, Vec3(0.0f), {0.3f, 1.5f, 4.8f});
-    part(w, "Right", planter, plank, wood, {2.85f, 0.75f, 0}, Vec3(0.0f), {0.3f, 1.5f, 4.8f});
+    meshPart(w, "Front", planter, plank, wood, {0, 0.75f, -2.55f}, Vec3(0.0f), {6.0f, 1.5f, 0.3f});
+    meshPart(w, "Back", planter, plank, woodDark, {0, 0.75f, 2.55f}, Vec3(0.0f), {6.0f, 1.5f, 0.3f});
+    meshPart(w, "Left", planter, plank, woodDark, {-2.85f, 0.75f, 0}, Vec3(0.0f), {0.3f, 1.5f, 4.8f});
+    meshPart(w, "Right", planter, plank, wood, {2.85f, 0.75f, 0}, Vec3(0.0f), {0.3f, 1.5f, 4.8f});
     for (int i = 0; i < 3; ++i)
-        part(w, "Plank line", planter, shapes::box(), woodDark, {0, 0.35f + 0.45f * i, -2.71f}, Vec3(0.0f),
-             {5.8f, 0.03f, 0.02f});
-    Object* soil = part(w, "Soil", planter, shapes::box(), glossy("Soil", {0.33f, 0.22f, 0.16f, 1}, 0.05f),
-                        {0, kSoilY - 0.1f, 0}, Vec3(0.0f), {5.4f, 0.2f, 4.8f});
+        meshPart(w, "Plank line", planter, shapes::box(), woodDark, {0, 0.35f + 0.45f * i, -2.71f},
+                 Vec3(0.0f), {5.8f, 0.03f, 0.02f});
+    Object* soil =
+        meshPart(w, "Soil", planter, shapes::box(), glossy("Soil", {0.33f, 0.22f, 0.16f, 1}, 0.05f),
+                 {0, kSoilY - 0.1f, 0}, Vec3(0.0f), {5.4f, 0.2f, 4.8f});
     box(soil, Vec3(1.0f));
     for (Object* wall : planter->children())
         if (!wall->get<BoxCollider>() && wall->name != "Plank line") box(wall, Vec3(1.0f));

@@ -75,7 +75,7 @@ Prefab kernelTemplate() {
 }
 
 Object* wall(World& w, const std::string& name, Object* parent, Vec3 at, Vec3 size, MaterialRef look) {
-    Object* o = part(w, name, parent, shapes::box(), std::move(look), at, Vec3(0.0f), size);
+    Object* o = meshPart(w, name, parent, shapes::box(), std::move(look), at, Vec3(0.0f), size);
     box(o, Vec3(1.0f))->material = PhysicsMaterial{0.6f, 0.45f};
     return o;
 }
@@ -89,26 +89,27 @@ void buildPopcornOven(World& w) {
               .background = palette::peachWash});
     sprite(w, "Kitchen", nullptr, wash("nature/kitchen", {1.0f, 0.95f, 0.88f, 1}, {0.98f, 0.86f, 0.78f, 1}),
            {20.0f, 24.0f}, {0, 1, 6}, -10);
-    part(w, "Counter", nullptr, shapes::roundedBox({9.0f, 0.3f, 4.0f}, 0.05f, 3),
-         glossy("Counter", {0.92f, 0.92f, 0.95f, 1}, 0.5f), {0, -0.3f, 0.6f});
+    meshPart(w, "Counter", nullptr, shapes::roundedBox({9.0f, 0.3f, 4.0f}, 0.05f, 3),
+             glossy("Counter", {0.92f, 0.92f, 0.95f, 1}, 0.5f), {0, -0.3f, 0.6f});
 
     // The oven: red enamel shell, a dark warm inside with a glowing element, a window of glass.
     Object* oven = w.create("Oven");
     auto red = glossy("Oven red", {0.88f, 0.16f, 0.18f, 1}, 0.75f);
     auto inside = glossy("Oven inside", {0.35f, 0.22f, 0.18f, 1}, 0.3f);
     const MeshRef shell = shapes::roundedBox(Vec3(1.0f), 0.06f, 3);
-    part(w, "Top", oven, shell, red, {0.25f, 2.2f, -0.2f}, Vec3(0.0f), {2.9f, 0.28f, 1.6f});
-    part(w, "Bottom", oven, shell, red, {0.25f, 0.17f, -0.2f}, Vec3(0.0f), {2.9f, 0.36f, 1.6f});
-    part(w, "Panel", oven, shell, red, {1.35f, 1.18f, -0.2f}, Vec3(0.0f), {0.7f, 1.9f, 1.6f});
+    meshPart(w, "Top", oven, shell, red, {0.25f, 2.2f, -0.2f}, Vec3(0.0f), {2.9f, 0.28f, 1.6f});
+    meshPart(w, "Bottom", oven, shell, red, {0.25f, 0.17f, -0.2f}, Vec3(0.0f), {2.9f, 0.36f, 1.6f});
+    meshPart(w, "Panel", oven, shell, red, {1.35f, 1.18f, -0.2f}, Vec3(0.0f), {0.7f, 1.9f, 1.6f});
     for (int i = 0; i < 2; ++i) {
-        part(w, "Dial", oven, shapes::cylinder(0.17f, 0.1f, 24),
-             glossy("Dial", {0.95f, 0.93f, 0.9f, 1}, 0.6f), {1.35f, 1.55f - 0.55f * i, -1.02f}, {-90, 0, 0});
-        part(w, "Dial mark", oven, shapes::box(), glossy("Dial mark", palette::ink, 0.4f),
-             {1.35f, 1.62f - 0.55f * i, -1.08f}, Vec3(0.0f), {0.03f, 0.1f, 0.02f});
+        meshPart(w, "Dial", oven, shapes::cylinder(0.17f, 0.1f, 24),
+                 glossy("Dial", {0.95f, 0.93f, 0.9f, 1}, 0.6f), {1.35f, 1.55f - 0.55f * i, -1.02f},
+                 {-90, 0, 0});
+        meshPart(w, "Dial mark", oven, shapes::box(), glossy("Dial mark", palette::ink, 0.4f),
+                 {1.35f, 1.62f - 0.55f * i, -1.08f}, Vec3(0.0f), {0.03f, 0.1f, 0.02f});
     }
     for (float x : {-1.05f, 1.35f})
-        part(w, "Foot", oven, shapes::cylinder(0.08f, 0.1f, 12), glossy("Foot", palette::charcoal, 0.3f),
-             {x, -0.1f, -0.85f});
+        meshPart(w, "Foot", oven, shapes::cylinder(0.08f, 0.1f, 12), glossy("Foot", palette::charcoal, 0.3f),
+                 {x, -0.1f, -0.85f});
     wall(w, "Floor", oven, {0.0f, kFloorY - 0.05f, -0.2f}, {2.1f, 0.1f, 1.5f}, inside);
     wall(w, "Ceiling", oven, {0.0f, 2.05f, -0.2f}, {2.1f, 0.1f, 1.5f}, inside);
     wall(w, "Left", oven, {-1.1f, 1.25f, -0.2f}, {0.12f, 1.8f, 1.6f}, red);
@@ -117,11 +118,11 @@ void buildPopcornOven(World& w) {
     Object* window = wall(w, "Window", oven, {0.0f, 1.25f, -0.96f}, {2.1f, 1.7f, 0.04f},
                           glass("Window", {0.95f, 0.8f, 0.6f, 0.16f}));
     window->get<MeshRenderer>()->castShadows = false;
-    part(w, "Rack", oven, shapes::roundedBox({1.9f, 0.02f, 1.3f}, 0.01f, 1),
-         glossy("Rack", palette::steel, 0.9f), {0.0f, kFloorY + 0.02f, -0.2f});
-    Object* element = part(w, "Element", oven, shapes::torus(0.5f, 0.03f, 32, 8),
-                           glow("Element", {1.0f, 0.45f, 0.15f, 1}, 1.6f), {0.0f, 1.96f, -0.2f}, Vec3(0.0f),
-                           {1.6f, 1.0f, 1.0f});
+    meshPart(w, "Rack", oven, shapes::roundedBox({1.9f, 0.02f, 1.3f}, 0.01f, 1),
+             glossy("Rack", palette::steel, 0.9f), {0.0f, kFloorY + 0.02f, -0.2f});
+    Object* element = meshPart(w, "Element", oven, shapes::torus(0.5f, 0.03f, 32, 8),
+                               glow("Element", {1.0f, 0.45f, 0.15f, 1}, 1.6f), {0.0f, 1.96f, -0.2f},
+                               Vec3(0.0f), {1.6f, 1.0f, 1.0f});
     auto* lamp = element->add<Light>();
     lamp->type = Light::Type::Point;
     lamp->color = {1.0f, 0.7f, 0.4f, 1};

@@ -64,9 +64,9 @@ Prefab petalSet(PetalSet def) {
             const float a = 360.0f * static_cast<float>(i) / static_cast<float>(def.count);
             const float rad = a * 0.017453293f;
             const float depth = def.count > 20 ? (i % 2 == 0 ? -0.02f : 0.1f) : 0.0f;
-            Object* petal = part(w, "Petal" + std::to_string(i + 1), &root, mesh, i % 2 ? deep : look,
-                                 {-std::sin(rad) * def.radius, std::cos(rad) * def.radius, depth}, {0, 0, a},
-                                 def.petalScale);
+            Object* petal = meshPart(w, "Petal" + std::to_string(i + 1), &root, mesh, i % 2 ? deep : look,
+                                     {-std::sin(rad) * def.radius, std::cos(rad) * def.radius, depth},
+                                     {0, 0, a}, def.petalScale);
             petal->tag = "leaf";
             box(petal, Vec3(1.0f));
             auto* body = petal->add<Rigidbody>();
@@ -83,10 +83,10 @@ Prefab petalSet(PetalSet def) {
 Object* head(World& w, Object* parent, Vec3 at, float radius) {
     Object* h = w.create("Head", parent);
     h->setPosition(at);
-    part(w, "Back", h, shapes::cylinder(radius * 1.02f, 0.3f, 48),
-         leafy("Head back", {0.4f, 0.55f, 0.22f, 1}), {0, 0, 0.2f}, {-90, 0, 0});
-    part(w, "Dome", h, shapes::sphere(radius, 40, 16), glossy("Seed dome", {0.36f, 0.2f, 0.08f, 1}, 0.3f),
-         {0, 0, 0.05f}, Vec3(0.0f), {1.0f, 1.0f, 0.25f});
+    meshPart(w, "Back", h, shapes::cylinder(radius * 1.02f, 0.3f, 48),
+             leafy("Head back", {0.4f, 0.55f, 0.22f, 1}), {0, 0, 0.2f}, {-90, 0, 0});
+    meshPart(w, "Dome", h, shapes::sphere(radius, 40, 16), glossy("Seed dome", {0.36f, 0.2f, 0.08f, 1}, 0.3f),
+             {0, 0, 0.05f}, Vec3(0.0f), {1.0f, 1.0f, 0.25f});
     sprite(w, "Seeds", h, seedHead(), Vec2(radius * 2.0f), {0, 0, -0.22f}, 1);
     h->add<TweenAnimation>(TweenAnimationDef{.id = "nod",
                                              .kind = TweenAnimKind::Rotate,
@@ -113,16 +113,16 @@ Object* stem(World& w, Vec3 top, Vec3 bottom, float radius) {
     auto leafLook = leafy("Sunflower leaf", {0.3f, 0.62f, 0.26f, 1});
     const MeshRef leaf = shapes::sphere(0.5f, 18, 10);
     const Vec3 mid = top + (bottom - top) * 0.55f;
-    part(w, "Leaf", s, leaf, leafLook, mid + Vec3(0.75f, 0.1f, 0.3f), {0, 0, -55}, {0.8f, 1.6f, 0.08f});
-    part(w, "Leaf", s, leaf, leafLook, mid + Vec3(-0.7f, -0.7f, 0.3f), {0, 0, 60}, {0.7f, 1.4f, 0.08f});
+    meshPart(w, "Leaf", s, leaf, leafLook, mid + Vec3(0.75f, 0.1f, 0.3f), {0, 0, -55}, {0.8f, 1.6f, 0.08f});
+    meshPart(w, "Leaf", s, leaf, leafLook, mid + Vec3(-0.7f, -0.7f, 0.3f), {0, 0, 60}, {0.7f, 1.4f, 0.08f});
     return s;
 }
 
 void backdrop(World& w) {
     sprite(w, "Sky", nullptr, wash("nature/sky", {0.55f, 0.8f, 1.0f, 1}, {0.92f, 0.97f, 1.0f, 1}),
            {30.0f, 40.0f}, {0, 0, 12}, -10);
-    part(w, "Hill", nullptr, shapes::sphere(1.0f, 48, 24), leafy("Hill", {0.55f, 0.8f, 0.45f, 1}),
-         {0, -16.5f, 9}, Vec3(0.0f), {22.0f, 10.0f, 4.0f})
+    meshPart(w, "Hill", nullptr, shapes::sphere(1.0f, 48, 24), leafy("Hill", {0.55f, 0.8f, 0.45f, 1}),
+             {0, -16.5f, 9}, Vec3(0.0f), {22.0f, 10.0f, 4.0f})
         ->get<MeshRenderer>()
         ->castShadows = false;
 }
@@ -157,16 +157,16 @@ void buildSunflowerPot(World& w) {
     stage(w, {.camera = {0.0f, -0.1f, -12.6f}, .fov = 50.0f, .background = palette::peachWash});
     sprite(w, "Wall", nullptr, wash("nature/wall", {1.0f, 0.93f, 0.84f, 1}, {0.98f, 0.86f, 0.76f, 1}),
            {30.0f, 40.0f}, {0, 0, 12}, -10);
-    Object* shelf = part(w, "Shelf", nullptr, shapes::roundedBox({9.0f, 0.4f, 3.0f}, 0.08f, 3),
-                         glossy("Shelf", {0.75f, 0.55f, 0.38f, 1}, 0.3f), {0, -5.6f, 1.0f});
+    Object* shelf = meshPart(w, "Shelf", nullptr, shapes::roundedBox({9.0f, 0.4f, 3.0f}, 0.08f, 3),
+                             glossy("Shelf", {0.75f, 0.55f, 0.38f, 1}, 0.3f), {0, -5.6f, 1.0f});
     shelf->get<MeshRenderer>()->castShadows = false;
     // The pot: a terracotta lathe with a rim, soil on top.
     const Vec2 profile[] = {{1.05f, 0.0f}, {1.35f, 2.0f}, {1.6f, 2.05f},
                             {1.6f, 2.5f},  {1.4f, 2.5f},  {1.38f, 2.2f}};
-    part(w, "Pot", nullptr, shapes::lathe(profile, 48, false),
-         glossy("Terracotta", {0.88f, 0.46f, 0.3f, 1}, 0.2f), {0, -5.4f, 1.0f});
-    part(w, "Soil", nullptr, shapes::cylinder(1.38f, 0.1f, 40),
-         glossy("Soil", {0.32f, 0.2f, 0.14f, 1}, 0.05f), {0, -3.1f, 1.0f});
+    meshPart(w, "Pot", nullptr, shapes::lathe(profile, 48, false),
+             glossy("Terracotta", {0.88f, 0.46f, 0.3f, 1}, 0.2f), {0, -5.4f, 1.0f});
+    meshPart(w, "Soil", nullptr, shapes::cylinder(1.38f, 0.1f, 40),
+             glossy("Soil", {0.32f, 0.2f, 0.14f, 1}, 0.05f), {0, -3.1f, 1.0f});
     const Vec3 at{0.0f, 1.4f, 0.0f};
     stem(w, at + Vec3(0, -0.3f, 0), {0.0f, -3.1f, 0.7f}, 0.14f);
     auto* toy = flower<sunFlower2>(w, "SunflowerPot",

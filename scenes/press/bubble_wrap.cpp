@@ -45,11 +45,11 @@ void buildBubbleWrap(World& w) {
     auto cloth = makeMaterial("Table cloth", {0.96f, 0.86f, 0.80f, 1.0f}, 0.15f);
     cloth->texture = "fabric";
     cloth->textureScale = Vec2(3.0f);
-    part(w, "Table", nullptr, shapes::quad({12.0f, 14.0f}), cloth, {0.0f, 0.0f, 0.6f});
+    meshPart(w, "Table", nullptr, shapes::quad({12.0f, 14.0f}), cloth, {0.0f, 0.0f, 0.6f});
     // The film the cells are blown in, a little bigger than the rows.
     auto film = makeMaterial("Wrap film", {0.93f, 0.97f, 1.0f, 0.45f}, 0.9f);
     film->transparent = true;
-    Object* filmObj = part(w, "Film", nullptr, shapes::quad({5.3f, 7.4f}), film, {0.0f, -0.1f, 0.08f});
+    Object* filmObj = meshPart(w, "Film", nullptr, shapes::quad({5.3f, 7.4f}), film, {0.0f, -0.1f, 0.08f});
     filmObj->get<MeshRenderer>()->castShadows = false;
 
     Object* game = w.create("BubbleWrap");

@@ -30,13 +30,13 @@ BoxCollider* boxOn(Object* o, Vec3 size, Vec3 center = Vec3(0.0f)) {
 
 // An arcade cap standing out of a panel towards the camera (-z): a cylinder with a rounded top.
 void arcadeCap(World& w, Object* o, MaterialRef look, float radius) {
-    part(w, "Cap", o, shapes::cylinder(radius, 0.34f, 36), look, Vec3(0.0f), {-90.0f, 0.0f, 0.0f});
-    Object* dome = part(w, "Dome", o, shapes::sphere(radius * 0.98f, 28, 10), look, {0.0f, 0.0f, -0.17f});
+    meshPart(w, "Cap", o, shapes::cylinder(radius, 0.34f, 36), look, Vec3(0.0f), {-90.0f, 0.0f, 0.0f});
+    Object* dome = meshPart(w, "Dome", o, shapes::sphere(radius * 0.98f, 28, 10), look, {0.0f, 0.0f, -0.17f});
     dome->setLocalScale({1.0f, 1.0f, 0.28f});
 }
 
 void bezel(World& w, Object* parent, Vec3 at, float radius, MaterialRef metal) {
-    part(w, "Bezel", parent, shapes::torus(radius, 0.07f, 40, 10), metal, at, {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Bezel", parent, shapes::torus(radius, 0.07f, 40, 10), metal, at, {90.0f, 0.0f, 0.0f});
 }
 
 } // namespace
@@ -48,8 +48,8 @@ void buildButtonBoard(World& w) {
     stage(w, {.camera = {0.0f, 0.0f, -12.0f}, .fov = 42.0f, .background = palette::skyWash});
     const auto boardLook = gloss("Board plastic", palette::paper);
     const auto metal = chrome("Bezel chrome");
-    part(w, "Board", nullptr, shapes::roundedBox({5.6f, 8.4f, 0.5f}, 0.4f, 5), boardLook,
-         {0.0f, -0.3f, 0.25f});
+    meshPart(w, "Board", nullptr, shapes::roundedBox({5.6f, 8.4f, 0.5f}, 0.4f, 5), boardLook,
+             {0.0f, -0.3f, 0.25f});
 
     Object* game = w.create("ButtonBoard");
     auto* toy = game->add<ButtonsScript>();
@@ -66,8 +66,8 @@ void buildButtonBoard(World& w) {
 
     auto lampAt = [&](const std::string& name, Vec3 at) {
         bezel(w, nullptr, at + Vec3(0.0f, 0.0f, 0.02f), 0.33f, metal);
-        Object* l = part(w, name, nullptr, shapes::sphere(0.3f, 24, 12),
-                         gloss("Lamp off", {0.55f, 0.57f, 0.62f, 1.0f}), at);
+        Object* l = meshPart(w, name, nullptr, shapes::sphere(0.3f, 24, 12),
+                             gloss("Lamp off", {0.55f, 0.57f, 0.62f, 1.0f}), at);
         l->setLocalScale({1.0f, 1.0f, 0.6f});
         return l;
     };
@@ -88,10 +88,10 @@ void buildButtonBoard(World& w) {
     // The two rockers, top right, one leaning each way; each half is a zone.
     auto rocker = [&](const std::string& name, Vec3 at, float lean, const char* topZone,
                       const char* bottomZone, MaterialRef look) {
-        part(w, name + " bed", nullptr, shapes::roundedBox({0.9f, 1.5f, 0.12f}, 0.05f, 2),
-             matte("Rocker bed", palette::charcoal), at + Vec3(0.0f, 0.0f, 0.12f));
-        Object* r = part(w, name, nullptr, shapes::roundedBox({0.7f, 1.3f, 0.24f}, 0.1f, 3), look, at,
-                         {lean, 0.0f, 0.0f});
+        meshPart(w, name + " bed", nullptr, shapes::roundedBox({0.9f, 1.5f, 0.12f}, 0.05f, 2),
+                 matte("Rocker bed", palette::charcoal), at + Vec3(0.0f, 0.0f, 0.12f));
+        Object* r = meshPart(w, name, nullptr, shapes::roundedBox({0.7f, 1.3f, 0.24f}, 0.1f, 3), look, at,
+                             {lean, 0.0f, 0.0f});
         Object* top = w.create(topZone, r);
         boxOn(top, {0.7f, 0.65f, 0.3f}, {0.0f, 0.33f, 0.0f});
         Object* bottom = w.create(bottomZone, r);
@@ -158,10 +158,10 @@ void buildLightSwitch(World& w) {
     lampObj->setPosition({-2.2f, 3.6f, -3.0f});
 
     auto wall = makeMaterial("Wall paint", {0.93f, 0.91f, 0.88f, 1.0f}, 0.1f);
-    part(w, "Wall", nullptr, shapes::quad({14.0f, 16.0f}), wall, {0.0f, 1.0f, 0.2f});
+    meshPart(w, "Wall", nullptr, shapes::quad({14.0f, 16.0f}), wall, {0.0f, 1.0f, 0.2f});
     auto floor = makeMaterial("Floor boards", {0.62f, 0.45f, 0.32f, 1.0f}, 0.3f);
     floor->texture = "wood";
-    part(w, "Floor", nullptr, shapes::plane({14.0f, 10.0f}), floor, {0.0f, -3.6f, -4.0f});
+    meshPart(w, "Floor", nullptr, shapes::plane({14.0f, 10.0f}), floor, {0.0f, -3.6f, -4.0f});
 
     Object* game = w.create("LightSwitch");
     auto* toy = game->add<OnoffScript>();
@@ -175,14 +175,14 @@ void buildLightSwitch(World& w) {
     toy->btnS = soundChild(w, game, "Click", "clack/switch/1");
 
     // The plate and its rocker lever; the lever turns about its z, which lies across the wall.
-    Object* plate = part(w, "Plate", nullptr, shapes::roundedBox({1.5f, 2.3f, 0.14f}, 0.08f, 3),
-                         gloss("Plate", palette::paper), {0.0f, 0.4f, 0.1f});
+    Object* plate = meshPart(w, "Plate", nullptr, shapes::roundedBox({1.5f, 2.3f, 0.14f}, 0.08f, 3),
+                             gloss("Plate", palette::paper), {0.0f, 0.4f, 0.1f});
     boxOn(plate, {1.5f, 2.3f, 0.14f});
     Object* pivot = w.create("Lever pivot");
     pivot->setLocalPosition({0.0f, 0.4f, -0.02f});
     pivot->setLocalEulerAngles({0.0f, 90.0f, 0.0f});
-    Object* lever = part(w, "buttonOnOff", pivot, shapes::roundedBox({0.2f, 1.1f, 0.62f}, 0.06f, 3),
-                         gloss("Lever", palette::paper), Vec3(0.0f), {0.0f, 0.0f, -6.0f});
+    Object* lever = meshPart(w, "buttonOnOff", pivot, shapes::roundedBox({0.2f, 1.1f, 0.62f}, 0.06f, 3),
+                             gloss("Lever", palette::paper), Vec3(0.0f), {0.0f, 0.0f, -6.0f});
     boxOn(lever, {0.3f, 1.1f, 0.62f});
     toy->onOff = lever;
     addToyBar(w, {.dark = true});
@@ -194,8 +194,8 @@ void buildLightSwitch(World& w) {
 void buildPushButtons(World& w) {
     stage(w, {.camera = {0.0f, 0.0f, -11.0f}, .fov = 42.0f, .background = palette::greyWash});
     const auto metal = chrome("Bezel chrome");
-    part(w, "Panel", nullptr, shapes::roundedBox({5.4f, 5.4f, 0.6f}, 0.35f, 5),
-         matte("Panel", palette::charcoal), {0.0f, 0.0f, 0.6f});
+    meshPart(w, "Panel", nullptr, shapes::roundedBox({5.4f, 5.4f, 0.6f}, 0.35f, 5),
+             matte("Panel", palette::charcoal), {0.0f, 0.0f, 0.6f});
     Object* game = w.create("PushButtons");
     auto* toy = game->add<hitBtn>();
     toy->btnS = soundChild(w, game, "Click", "click/hard/1");
@@ -220,8 +220,8 @@ void buildPushButtons(World& w) {
 
 void buildLatchButton(World& w) {
     stage(w, {.camera = {0.0f, 0.0f, -10.0f}, .fov = 42.0f, .background = palette::peachWash});
-    part(w, "Base", nullptr, shapes::roundedBox({4.2f, 4.2f, 0.8f}, 0.4f, 5), gloss("Base", palette::lemon),
-         {0.0f, 0.0f, 0.4f});
+    meshPart(w, "Base", nullptr, shapes::roundedBox({4.2f, 4.2f, 0.8f}, 0.4f, 5),
+             gloss("Base", palette::lemon), {0.0f, 0.0f, 0.4f});
     bezel(w, nullptr, {0.0f, 0.0f, 0.0f}, 1.35f, chrome("Bezel chrome"));
     Object* game = w.create("LatchButton");
     auto* toy = game->add<btnScript>();
@@ -237,9 +237,9 @@ void buildLatchButton(World& w) {
     Object* b = w.create("Mushroom");
     b->tag = "btn";
     b->setLocalPosition({0.0f, 0.0f, toy->pos1});
-    part(w, "Stem", b, shapes::cylinder(0.7f, 0.6f, 32), chrome("Stem"), {0.0f, 0.0f, 0.2f},
-         {-90.0f, 0.0f, 0.0f});
-    Object* cap = part(w, "Cap", b, shapes::sphere(1.2f, 36, 16), gloss("Mushroom red", palette::red));
+    meshPart(w, "Stem", b, shapes::cylinder(0.7f, 0.6f, 32), chrome("Stem"), {0.0f, 0.0f, 0.2f},
+             {-90.0f, 0.0f, 0.0f});
+    Object* cap = meshPart(w, "Cap", b, shapes::sphere(1.2f, 36, 16), gloss("Mushroom red", palette::red));
     cap->setLocalScale({1.0f, 1.0f, 0.45f});
     boxOn(b, {2.4f, 2.4f, 1.0f});
     addToyBar(w);
@@ -255,8 +255,8 @@ void buildPictureButtons(World& w) {
     paintPictureTiles();
     toy->mySp = {"b1 lit", "b2 lit"};
     auto tile = [&](const char* name, const char* sprite, Color c, float y, const char* tag) {
-        part(w, std::string(name) + " tile", nullptr, shapes::roundedBox({3.0f, 3.0f, 0.4f}, 0.35f, 5),
-             gloss("Tile", palette::paper), {0.0f, y, 0.25f});
+        meshPart(w, std::string(name) + " tile", nullptr, shapes::roundedBox({3.0f, 3.0f, 0.4f}, 0.35f, 5),
+                 gloss("Tile", palette::paper), {0.0f, y, 0.25f});
         Object* o = w.create(name);
         o->tag = tag;
         o->setLocalPosition({0.0f, y, -0.0f});
@@ -280,16 +280,16 @@ void buildTiltPad(World& w) {
               .fov = 45.0f,
               .background = palette::mintWash,
               .rig = LightRig::LyingDown});
-    part(w, "Table", nullptr, shapes::plane({16.0f, 16.0f}), matte("Table", {0.86f, 0.93f, 0.88f, 1.0f}),
-         {0.0f, -0.6f, 0.0f});
-    part(w, "Pivot", nullptr, shapes::cone(0.6f, 0.6f, 24), chrome("Pivot"), {0.0f, -0.6f, 0.0f});
+    meshPart(w, "Table", nullptr, shapes::plane({16.0f, 16.0f}), matte("Table", {0.86f, 0.93f, 0.88f, 1.0f}),
+             {0.0f, -0.6f, 0.0f});
+    meshPart(w, "Pivot", nullptr, shapes::cone(0.6f, 0.6f, 24), chrome("Pivot"), {0.0f, -0.6f, 0.0f});
     Object* game = w.create("TiltPad");
     auto* toy = game->add<hitRound>();
     Object* pad = w.create("Pad");
     toy->base1 = pad;
     const auto rubber = matte("Rubber", palette::coral);
-    part(w, "Disc", pad, shapes::cylinder(2.4f, 0.28f, 64), rubber);
-    part(w, "Rim", pad, shapes::torus(2.4f, 0.14f, 64, 10), matte("Rubber rim", palette::red));
+    meshPart(w, "Disc", pad, shapes::cylinder(2.4f, 0.28f, 64), rubber);
+    meshPart(w, "Rim", pad, shapes::torus(2.4f, 0.14f, 64, 10), matte("Rubber rim", palette::red));
     // Quarters: the finger pushes its side down.
     struct Quarter {
         const char* name;
@@ -303,8 +303,8 @@ void buildTiltPad(World& w) {
         Object* z = w.create(q.name, pad);
         z->setLocalPosition(q.at);
         boxOn(z, {1.7f, 0.1f, 1.7f});
-        part(w, "Dot", z, shapes::cylinder(0.18f, 0.04f, 20), matte("Dot", palette::cream),
-             {0.0f, 0.0f, 0.0f});
+        meshPart(w, "Dot", z, shapes::cylinder(0.18f, 0.04f, 20), matte("Dot", palette::cream),
+                 {0.0f, 0.0f, 0.0f});
     }
     addToyBar(w);
 }
@@ -321,13 +321,13 @@ void buildBumpBars(World& w) {
     const auto wood = makeMaterial("Frame wood", {0.82f, 0.62f, 0.42f, 1.0f}, 0.35f);
     wood->texture = "wood";
     for (float x : {-2.4f, 2.4f})
-        part(w, "Post", nullptr, shapes::roundedBox({0.5f, 6.8f, 0.6f}, 0.2f, 3), wood, {x, -0.2f, 0.3f});
+        meshPart(w, "Post", nullptr, shapes::roundedBox({0.5f, 6.8f, 0.6f}, 0.2f, 3), wood, {x, -0.2f, 0.3f});
     const Color colours[] = {palette::red, palette::tangerine, palette::yellow, palette::green,
                              palette::blue};
     MeshRef bar = shapes::capsule(0.42f, 4.6f, 28, 8);
     for (int i = 0; i < 5; ++i) {
-        Object* b = part(w, "Bar" + std::to_string(i + 1), nullptr, bar, matte("Rubber", colours[i]),
-                         {0.0f, 2.4f - 1.2f * static_cast<float>(i), 0.0f}, {0.0f, 0.0f, 90.0f});
+        Object* b = meshPart(w, "Bar" + std::to_string(i + 1), nullptr, bar, matte("Rubber", colours[i]),
+                             {0.0f, 2.4f - 1.2f * static_cast<float>(i), 0.0f}, {0.0f, 0.0f, 90.0f});
         b->tag = "bumpbar";
         auto* cap = b->add<CapsuleCollider>();
         cap->radius = 0.42f;
@@ -356,18 +356,19 @@ void buildBumpBars(World& w) {
 
 void buildCapsule(World& w) {
     stage(w, {.camera = {0.0f, 1.8f, -8.0f}, .fov = 45.0f, .background = Color{1.0f, 0.93f, 0.96f, 1.0f}});
-    part(w, "Stand", nullptr, shapes::cylinder(1.6f, 0.2f, 48), gloss("Stand", palette::paper),
-         {0.0f, -0.1f, 0.0f});
+    meshPart(w, "Stand", nullptr, shapes::cylinder(1.6f, 0.2f, 48), gloss("Stand", palette::paper),
+             {0.0f, -0.1f, 0.0f});
     Object* game = w.create("Capsule");
     auto* toy = game->add<capsuleActivity>();
     toy->hitS = soundChild(w, game, "Squash", "pop/hard/3");
-    Object* lower = part(w, "Lower", game, shapes::capsule(1.6f, 3.6f, 40, 12),
-                         gloss("Lower half", palette::teal), {0.0f, 0.9f, 0.0f});
+    Object* lower = meshPart(w, "Lower", game, shapes::capsule(1.6f, 3.6f, 40, 12),
+                             gloss("Lower half", palette::teal), {0.0f, 0.9f, 0.0f});
     lower->setLocalScale(Vec3(0.5f));
     toy->lowerObj = lower;
     auto shell = gloss("Upper half", {0.85f, 0.95f, 1.0f, 0.55f});
     shell->transparent = true;
-    Object* upper = part(w, "uper", game, shapes::capsule(0.84f, 1.8f, 40, 12), shell, {0.0f, 2.5206f, 0.0f});
+    Object* upper =
+        meshPart(w, "uper", game, shapes::capsule(0.84f, 1.8f, 40, 12), shell, {0.0f, 2.5206f, 0.0f});
     auto* c = upper->add<CapsuleCollider>();
     c->radius = 0.84f;
     c->height = 1.8f;

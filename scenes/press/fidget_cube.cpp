@@ -45,9 +45,9 @@ Object* spinningTop(World& w, Object* cube, const std::string& name, Vec3 at, Ma
     Object* top = w.create(name, cube);
     top->setLocalPosition(at);
     top->setLocalEulerAngles({-90.0f, 0.0f, 0.0f}); // standing out of the front face
-    part(w, "Body", top, shapes::cone(0.3f, 0.36f, 24), body, {0.0f, 0.06f, 0.0f}, {180.0f, 0.0f, 0.0f});
-    part(w, "Collar", top, shapes::cylinder(0.3f, 0.1f, 24), body, {0.0f, 0.29f, 0.0f});
-    part(w, "Stem", top, shapes::cylinder(0.06f, 0.22f, 12), tip, {0.0f, 0.44f, 0.0f});
+    meshPart(w, "Body", top, shapes::cone(0.3f, 0.36f, 24), body, {0.0f, 0.06f, 0.0f}, {180.0f, 0.0f, 0.0f});
+    meshPart(w, "Collar", top, shapes::cylinder(0.3f, 0.1f, 24), body, {0.0f, 0.29f, 0.0f});
+    meshPart(w, "Stem", top, shapes::cylinder(0.06f, 0.22f, 12), tip, {0.0f, 0.44f, 0.0f});
     box(top, {0.62f, 0.6f, 0.62f}, {0.0f, 0.25f, 0.0f});
     top->add<TweenAnimation>(TweenAnimationDef{.id = "rotate1",
                                                .kind = TweenAnimKind::Rotate,
@@ -114,13 +114,13 @@ void buildFidgetCube(World& w) {
         mount->setLocalPosition({0.0f, 0.45f, face - 0.02f});
         const Quat standOut = quatFromEuler({-90.0f, 0.0f, 0.0f});
         mount->setLocalRotation(standOut * glm::inverse(quatFromEuler(fidgetScript::kJoystickRest)));
-        part(w, "Joystick well", cube, shapes::cylinder(0.62f, 0.06f, 40), rim, {0.0f, 0.45f, face - 0.01f},
-             {-90.0f, 0.0f, 0.0f});
+        meshPart(w, "Joystick well", cube, shapes::cylinder(0.62f, 0.06f, 40), rim,
+                 {0.0f, 0.45f, face - 0.01f}, {-90.0f, 0.0f, 0.0f});
         Object* stick = w.create("base1", mount);
         stick->setLocalEulerAngles(fidgetScript::kJoystickRest);
-        part(w, "Boot", stick, shapes::sphere(0.26f, 20, 10), rim, {0.0f, 0.0f, 0.0f});
-        part(w, "Shaft", stick, shapes::cylinder(0.07f, 0.42f, 12), metal, {0.0f, 0.22f, 0.0f});
-        part(w, "Knob", stick, shapes::sphere(0.2f, 20, 10), coral, {0.0f, 0.46f, 0.0f});
+        meshPart(w, "Boot", stick, shapes::sphere(0.26f, 20, 10), rim, {0.0f, 0.0f, 0.0f});
+        meshPart(w, "Shaft", stick, shapes::cylinder(0.07f, 0.42f, 12), metal, {0.0f, 0.22f, 0.0f});
+        meshPart(w, "Knob", stick, shapes::sphere(0.2f, 20, 10), coral, {0.0f, 0.46f, 0.0f});
         toy->base1 = stick;
         // Each zone lies where the stick leans when the finger is on it.
         const Vec3 zones[4] = {
@@ -137,8 +137,8 @@ void buildFidgetCube(World& w) {
         const MaterialRef tops[3] = {lemon, mint, sky};
         for (int i = 0; i < 3; ++i) {
             const std::string name = "top" + std::to_string(i + 1);
-            part(w, name + " well", cube, shapes::cylinder(0.36f, 0.05f, 32), rim,
-                 {(static_cast<float>(i) - 1.0f) * 0.86f, -0.78f, face - 0.01f}, {-90.0f, 0.0f, 0.0f});
+            meshPart(w, name + " well", cube, shapes::cylinder(0.36f, 0.05f, 32), rim,
+                     {(static_cast<float>(i) - 1.0f) * 0.86f, -0.78f, face - 0.01f}, {-90.0f, 0.0f, 0.0f});
             Object* t =
                 spinningTop(w, cube, name, {(static_cast<float>(i) - 1.0f) * 0.86f, -0.78f, face - 0.04f},
                             tops[i], white);
@@ -151,8 +151,8 @@ void buildFidgetCube(World& w) {
         Object* side = w.create("Pop face", cube);
         side->setLocalPosition({kHalf, 0.0f, 0.0f});
         side->setLocalEulerAngles({0.0f, 0.0f, -90.0f});
-        part(w, "Pop pad", side, shapes::roundedBox({2.5f, 0.04f, 2.5f}, 0.02f, 2),
-             gloss("Pad", palette::teal));
+        meshPart(w, "Pop pad", side, shapes::roundedBox({2.5f, 0.04f, 2.5f}, 0.02f, 2),
+                 gloss("Pad", palette::teal));
         silicone::BubbleLook look;
         look.radius = 0.33f;
         look.height = 0.24f;
@@ -184,8 +184,8 @@ void buildFidgetCube(World& w) {
             const Vec3 a = onMount(m, s.start), b = onMount(m, s.other);
             const Vec3 mid = 0.5f * (a + b);
             const float len = glm::length(b - a) + 0.5f;
-            part(w, std::string(s.name) + " track", cube, shapes::roundedBox({0.34f, 0.05f, len}, 0.02f, 2),
-                 rim, {mid.x, kHalf, mid.z});
+            meshPart(w, std::string(s.name) + " track", cube,
+                     shapes::roundedBox({0.34f, 0.05f, len}, 0.02f, 2), rim, {mid.x, kHalf, mid.z});
             Object* knob = mountedPart(w, m, s.name, shapes::roundedBox({0.3f, 0.18f, 0.44f}, 0.07f, 3),
                                        s.look, s.start, Vec3(0.0f));
             box(knob, {0.3f, 0.18f, 0.44f});
@@ -198,8 +198,8 @@ void buildFidgetCube(World& w) {
         const Mount m =
             mountFor(w, cube, "Switch mount", first, second, {0.0f, 0.0f, 1.0f},
                      {-kHalf - 0.07f, 0.62f, 0.28f}, {-kHalf - 0.07f, 0.62f, -0.28f}, {0.0f, 1.0f, 0.0f});
-        part(w, "Switch slot", cube, shapes::roundedBox({0.05f, 0.5f, 1.1f}, 0.02f, 2), rim,
-             {-kHalf, 0.62f, 0.0f});
+        meshPart(w, "Switch slot", cube, shapes::roundedBox({0.05f, 0.5f, 1.1f}, 0.02f, 2), rim,
+                 {-kHalf, 0.62f, 0.0f});
         Object* sw = mountedPart(w, m, "object_9", shapes::roundedBox({0.2f, 0.42f, 0.36f}, 0.08f, 3), sky,
                                  second, Vec3(0.0f));
         box(sw, {0.2f, 0.42f, 0.36f});
@@ -209,11 +209,11 @@ void buildFidgetCube(World& w) {
         // Its x is the pivot (along the cube's z), its y points out of the face.
         pivot->setLocalRotation(
             frameTurn({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f}));
-        part(w, "Rocker bed", cube, shapes::roundedBox({0.06f, 1.25f, 0.8f}, 0.02f, 2), rim,
-             {-kHalf, -0.6f, 0.0f});
+        meshPart(w, "Rocker bed", cube, shapes::roundedBox({0.06f, 1.25f, 0.8f}, 0.02f, 2), rim,
+                 {-kHalf, -0.6f, 0.0f});
         Object* rocker = w.create("pCylinder10", pivot);
         rocker->setLocalEulerAngles({-25.0f, 0.0f, 0.0f});
-        part(w, "Paddle", rocker, shapes::roundedBox({0.62f, 0.16f, 1.1f}, 0.07f, 3), coral);
+        meshPart(w, "Paddle", rocker, shapes::roundedBox({0.62f, 0.16f, 1.1f}, 0.07f, 3), coral);
         box(rocker, {0.62f, 0.2f, 1.1f});
     }
 
@@ -223,8 +223,8 @@ void buildFidgetCube(World& w) {
         const Mount m =
             mountFor(w, cube, "Button mount", in, out, {1.0f, 0.0f, 0.0f}, {-0.55f, 0.55f, kHalf + 0.02f},
                      {-0.55f, 0.55f, kHalf + 0.16f}, {1.0f, 0.0f, 0.0f});
-        part(w, "Button bezel", cube, shapes::torus(0.4f, 0.07f, 32, 10), metal,
-             {-0.55f, 0.55f, kHalf + 0.02f}, {90.0f, 0.0f, 0.0f});
+        meshPart(w, "Button bezel", cube, shapes::torus(0.4f, 0.07f, 32, 10), metal,
+                 {-0.55f, 0.55f, kHalf + 0.02f}, {90.0f, 0.0f, 0.0f});
         Object* cap = mountedPart(w, m, "Push button", shapes::cylinder(0.34f, 0.24f, 32), lemon, out,
                                   {90.0f, 0.0f, 0.0f});
         cap->tag = "btn1";
@@ -235,10 +235,11 @@ void buildFidgetCube(World& w) {
         Object* spin = w.create("spinner", hub);
         spin->setLocalPosition(fidgetScript::kSpinnerPlace);
         const silicone::Outline lobes = silicone::lobes(3, 0.38f, 0.24f, 0.22f, 72);
-        Object* blade = part(w, "Blades", spin, silicone::slab(lobes, 0.1f, 0.03f), mint, Vec3(0.0f),
-                             {-90.0f, 0.0f, 0.0f});
+        Object* blade = meshPart(w, "Blades", spin, silicone::slab(lobes, 0.1f, 0.03f), mint, Vec3(0.0f),
+                                 {-90.0f, 0.0f, 0.0f});
         blade->name = "Blades";
-        part(w, "Bearing", spin, shapes::cylinder(0.13f, 0.14f, 24), metal, Vec3(0.0f), {90.0f, 0.0f, 0.0f});
+        meshPart(w, "Bearing", spin, shapes::cylinder(0.13f, 0.14f, 24), metal, Vec3(0.0f),
+                 {90.0f, 0.0f, 0.0f});
         auto* rb = spin->add<Rigidbody>();
         rb->useGravity = false;
         rb->freezePosition = glm::bvec3(true);

@@ -1,9 +1,9 @@
 #include "scenes/press/gadget_parts.h"
+#include "scenes/common/stage.h"
 
 #include "platform/physics/physics.h"
 #include "platform/render/particles.h"
 #include "sounds/sounds.h"
-
 
 namespace fb::gadget {
 
@@ -26,17 +26,6 @@ MaterialRef metal(const std::string& name, Color c, float gloss) {
     auto m = makeMaterial(name, c, gloss);
     m->metallic = 0.85f;
     return m;
-}
-
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look, Vec3 pos,
-             Vec3 euler) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(pos);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(look);
-    return o;
 }
 
 BoxCollider* box(Object* o, Vec3 size, Vec3 center) {

@@ -17,9 +17,6 @@ namespace fb::gadget {
 MaterialRef plastic(const std::string& name, Color c, float gloss = 0.7f);
 MaterialRef rubber(const std::string& name, Color c);
 MaterialRef metal(const std::string& name, Color c, float gloss = 0.8f);
-// A part under `parent` with a mesh and a material.
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef look,
-             Vec3 pos = Vec3(0.0f), Vec3 euler = Vec3(0.0f));
 BoxCollider* box(Object* o, Vec3 size, Vec3 center = Vec3(0.0f));
 
 // [SECTION] effects

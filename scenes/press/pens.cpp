@@ -53,17 +53,17 @@ void buildClickPen(World& w) {
               .fov = 50.0f,
               .background = palette::skyWash,
               .rig = LightRig::LyingDown});
-    Object* desk = part(w, "Desk", nullptr, shapes::plane({30.0f, 30.0f}),
-                        makeMaterial("Desk", {0.80f, 0.68f, 0.55f, 1.0f}, 0.25f));
+    Object* desk = meshPart(w, "Desk", nullptr, shapes::plane({30.0f, 30.0f}),
+                            makeMaterial("Desk", {0.80f, 0.68f, 0.55f, 1.0f}, 0.25f));
     desk->setPosition({0.0f, -0.02f, 0.0f});
     desk->get<MeshRenderer>()->castShadows = false;
     Object* paper =
-        part(w, "Paper", nullptr, shapes::plane({5.6f, 7.4f}), makeMaterial("Paper", palette::paper, 0.1f),
-             {0.3f, 0.0f, 0.8f}, {0.0f, -6.0f, 0.0f});
+        meshPart(w, "Paper", nullptr, shapes::plane({5.6f, 7.4f}),
+                 makeMaterial("Paper", palette::paper, 0.1f), {0.3f, 0.0f, 0.8f}, {0.0f, -6.0f, 0.0f});
     paper->get<MeshRenderer>()->castShadows = false;
     for (int i = 0; i < 11; ++i)
-        part(w, "Rule", paper, shapes::plane({5.2f, 0.025f}), makeMaterial("Rule", palette::sky, 0.1f),
-             {0.0f, 0.003f, -3.0f + static_cast<float>(i) * 0.55f});
+        meshPart(w, "Rule", paper, shapes::plane({5.2f, 0.025f}), makeMaterial("Rule", palette::sky, 0.1f),
+                 {0.0f, 0.003f, -3.0f + static_cast<float>(i) * 0.55f});
 
     // The pen leans back towards the player, nib down on the paper; its own axis is its local z.
     Object* writer = w.create("Writer");
@@ -77,24 +77,27 @@ void buildClickPen(World& w) {
 
     const MaterialRef barrel = plastic("Barrel", palette::blue, 0.85f);
     const MaterialRef chrome = metal("Chrome", palette::steel, 0.9f);
-    part(w, "Barrel", pen, shapes::cylinder(0.3f, 5.2f, 32), barrel, {0.0f, 0.0f, -0.2f},
-         {90.0f, 0.0f, 0.0f});
-    part(w, "Grip", pen, shapes::cylinder(0.32f, 1.5f, 32), rubber("Grip", palette::ink), {0.0f, 0.0f, 2.0f},
-         {90.0f, 0.0f, 0.0f});
-    part(w, "Cone", pen, shapes::cone(0.3f, 0.7f, 32), chrome, {0.0f, 0.0f, 3.05f}, {90.0f, 0.0f, 0.0f});
-    part(w, "Clip", pen, shapes::roundedBox({0.12f, 0.08f, 2.2f}, 0.04f, 2), chrome, {0.0f, 0.34f, -1.9f});
-    part(w, "Ring", pen, shapes::torus(0.3f, 0.05f, 32, 8), chrome, {0.0f, 0.0f, -2.8f}, {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Barrel", pen, shapes::cylinder(0.3f, 5.2f, 32), barrel, {0.0f, 0.0f, -0.2f},
+             {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Grip", pen, shapes::cylinder(0.32f, 1.5f, 32), rubber("Grip", palette::ink),
+             {0.0f, 0.0f, 2.0f}, {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Cone", pen, shapes::cone(0.3f, 0.7f, 32), chrome, {0.0f, 0.0f, 3.05f}, {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Clip", pen, shapes::roundedBox({0.12f, 0.08f, 2.2f}, 0.04f, 2), chrome,
+             {0.0f, 0.34f, -1.9f});
+    meshPart(w, "Ring", pen, shapes::torus(0.3f, 0.05f, 32, 8), chrome, {0.0f, 0.0f, -2.8f},
+             {90.0f, 0.0f, 0.0f});
 
     Object* back =
-        part(w, "penBack", pen, shapes::cylinder(0.2f, 0.6f, 24), plastic("Button", palette::coral, 0.9f),
-             {0.0f, 0.0f, penScript::kBackIn}, {90.0f, 0.0f, 0.0f});
+        meshPart(w, "penBack", pen, shapes::cylinder(0.2f, 0.6f, 24), plastic("Button", palette::coral, 0.9f),
+                 {0.0f, 0.0f, penScript::kBackIn}, {90.0f, 0.0f, 0.0f});
     box(back, {0.9f, 0.9f, 0.9f});
 
     Object* nib = w.create("Nib", pen);
     nib->setLocalPosition({0.0f, 0.0f, penScript::kNibIn});
-    part(w, "Refill", nib, shapes::cylinder(0.05f, 0.4f, 12), chrome, {0.0f, 0.0f, 0.0f},
-         {90.0f, 0.0f, 0.0f});
-    part(w, "Ball", nib, shapes::sphere(0.05f, 12, 6), metal("Ball", palette::charcoal), {0.0f, 0.0f, 0.22f});
+    meshPart(w, "Refill", nib, shapes::cylinder(0.05f, 0.4f, 12), chrome, {0.0f, 0.0f, 0.0f},
+             {90.0f, 0.0f, 0.0f});
+    meshPart(w, "Ball", nib, shapes::sphere(0.05f, 12, 6), metal("Ball", palette::charcoal),
+             {0.0f, 0.0f, 0.22f});
 
     // The ink sits on the nib's tip.
     Object* ink = w.create("Ink", nib);
@@ -148,24 +151,26 @@ void buildFidgetPen(World& w) {
     pen->add<DragToTurn>()->spinKeptPerSecond = 0.2f;
     const MaterialRef body = metal("Body", {0.55f, 0.6f, 0.72f, 1.0f}, 0.85f);
     const MaterialRef chrome = metal("Chrome", palette::steel, 0.92f);
-    Object* shaft = part(w, "Shaft", pen, shapes::cylinder(0.36f, 6.0f, 40), body, {0.0f, -0.3f, 0.0f});
+    Object* shaft = meshPart(w, "Shaft", pen, shapes::cylinder(0.36f, 6.0f, 40), body, {0.0f, -0.3f, 0.0f});
     shaft->add<CapsuleCollider>()->radius = 0.4f;
     shaft->get<CapsuleCollider>()->height = 6.0f;
-    part(w, "Tip", pen, shapes::cone(0.36f, 0.9f, 40), chrome, {0.0f, -3.75f, 0.0f}, {180.0f, 0.0f, 0.0f});
+    meshPart(w, "Tip", pen, shapes::cone(0.36f, 0.9f, 40), chrome, {0.0f, -3.75f, 0.0f},
+             {180.0f, 0.0f, 0.0f});
     for (int i = 0; i < 5; ++i)
-        part(w, "Grip", pen, shapes::torus(0.37f, 0.04f, 40, 8), chrome,
-             {0.0f, -2.6f + 0.18f * static_cast<float>(i), 0.0f});
+        meshPart(w, "Grip", pen, shapes::torus(0.37f, 0.04f, 40, 8), chrome,
+                 {0.0f, -2.6f + 0.18f * static_cast<float>(i), 0.0f});
 
     // The cap spins and swells when tapped, with a sparkle drawn in a colour of its own each time.
-    Object* cap = part(w, "pentop", pen, shapes::cylinder(0.42f, 0.9f, 40),
-                       metal("Cap", palette::orange, 0.9f), {0.0f, 3.1f, 0.0f});
+    Object* cap = meshPart(w, "pentop", pen, shapes::cylinder(0.42f, 0.9f, 40),
+                           metal("Cap", palette::orange, 0.9f), {0.0f, 3.1f, 0.0f});
     box(cap, {1.0f, 1.0f, 1.0f});
-    part(w, "Dome", cap, shapes::sphere(0.42f, 32, 16), metal("CapDome", palette::yellow, 0.9f),
-         {0.0f, 0.45f, 0.0f});
+    meshPart(w, "Dome", cap, shapes::sphere(0.42f, 32, 16), metal("CapDome", palette::yellow, 0.9f),
+             {0.0f, 0.45f, 0.0f});
     for (int i = 0; i < 4; ++i) {
         Object* fin = w.create("Fin", cap);
         fin->setLocalEulerAngles({0.0f, 90.0f * static_cast<float>(i), 0.0f});
-        part(w, "Blade", fin, shapes::roundedBox({0.1f, 0.7f, 0.3f}, 0.04f, 2), chrome, {0.0f, 0.0f, -0.48f});
+        meshPart(w, "Blade", fin, shapes::roundedBox({0.1f, 0.7f, 0.3f}, 0.04f, 2), chrome,
+                 {0.0f, 0.0f, -0.48f});
     }
     cap->add<TweenAnimation>(TweenAnimationDef{.id = "rotate1",
                                                .kind = TweenAnimKind::Rotate,
@@ -196,17 +201,17 @@ void buildFidgetPen(World& w) {
     fx->additive = true;
 
     // The side button sticks out on the left and clicks in.
-    Object* side = part(w, "SideButton", pen, shapes::roundedBox({0.3f, 0.55f, 0.3f}, 0.1f, 3),
-                        plastic("Side", palette::red, 0.9f), {pen2::kSideOut, 1.4f, 0.0f});
+    Object* side = meshPart(w, "SideButton", pen, shapes::roundedBox({0.3f, 0.55f, 0.3f}, 0.1f, 3),
+                            plastic("Side", palette::red, 0.9f), {pen2::kSideOut, 1.4f, 0.0f});
     side->tag = "penbtn";
     box(side, {0.45f, 0.7f, 0.45f});
 
     // The rocker faces the player; a pocket clip down the right side.
-    Object* rocker = part(w, "button1", pen, shapes::roundedBox({0.34f, 0.9f, 0.24f}, 0.1f, 3),
-                          plastic("Rocker", palette::mint, 0.9f), {0.0f, 0.6f, -0.38f});
+    Object* rocker = meshPart(w, "button1", pen, shapes::roundedBox({0.34f, 0.9f, 0.24f}, 0.1f, 3),
+                              plastic("Rocker", palette::mint, 0.9f), {0.0f, 0.6f, -0.38f});
     box(rocker, {0.5f, 1.0f, 0.4f});
-    Object* clip = part(w, "button2", pen, shapes::roundedBox({0.1f, 2.0f, 0.16f}, 0.05f, 2), chrome,
-                        {0.44f, 1.9f, 0.0f});
+    Object* clip = meshPart(w, "button2", pen, shapes::roundedBox({0.1f, 2.0f, 0.16f}, 0.05f, 2), chrome,
+                            {0.44f, 1.9f, 0.0f});
     box(clip, {0.3f, 2.0f, 0.4f}, {0.06f, 0.0f, 0.0f});
 
     Object* controller = w.create("FidgetPen");

@@ -156,17 +156,6 @@ MaterialRef lamp(const std::string& name, Color c) {
     return m;
 }
 
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef mat, Vec3 at,
-             Vec3 euler) {
-    Object* o = w.create(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalEulerAngles(euler);
-    auto* r = o->add<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(mat);
-    return o;
-}
-
 // The turn that carries the frame of (a, b) onto that of (a2, b2): a onto a2, b (made square to a) onto
 // the matching direction square to a2.
 Quat frameTurn(Vec3 a, Vec3 b, Vec3 a2, Vec3 b2) {
@@ -200,7 +189,7 @@ Vec3 onMount(const Mount& m, Vec3 p) {
 // A part hanging from a mount at its own numbers `at`, shaped and turned as `euler` says in the cube's frame.
 Object* mountedPart(World& w, const Mount& m, const std::string& name, MeshRef mesh, MaterialRef mat, Vec3 at,
                     Vec3 euler) {
-    Object* o = part(w, name, m.obj, std::move(mesh), std::move(mat), at);
+    Object* o = meshPart(w, name, m.obj, std::move(mesh), std::move(mat), at);
     o->setLocalRotation(glm::inverse(m.turn) * quatFromEuler(euler));
     o->setLocalScale(Vec3(1.0f / m.scale));
     return o;

@@ -50,10 +50,6 @@ MaterialRef chrome(const std::string& name);
 // A lamp lens glowing in its colour.
 MaterialRef lamp(const std::string& name, Color c);
 
-// An object with a mesh and a material under `parent` at a local place.
-Object* part(World& w, const std::string& name, Object* parent, MeshRef mesh, MaterialRef mat,
-             Vec3 at = Vec3(0.0f), Vec3 euler = Vec3(0.0f));
-
 // [SECTION] mounts: a mechanism whose behaviour moves it to fixed local numbers hangs from a mount whose
 // place, turn and scale carry those numbers onto this model; the part is turned and scaled back so it keeps
 // its own shape.

@@ -79,8 +79,8 @@ void buildSqueezeBall(World& w) {
               .fov = 42.0f,
               .background = palette::mintWash,
               .rig = LightRig::LyingDown});
-    Object* table = gadget::part(w, "Table", nullptr, shapes::plane({30.0f, 30.0f}),
-                                 makeMaterial("Table", {0.86f, 0.95f, 0.9f, 1.0f}, 0.15f));
+    Object* table = meshPart(w, "Table", nullptr, shapes::plane({30.0f, 30.0f}),
+                             makeMaterial("Table", {0.86f, 0.95f, 0.9f, 1.0f}, 0.15f));
     table->get<MeshRenderer>()->castShadows = false;
 
     Object* ball = w.create("ball");

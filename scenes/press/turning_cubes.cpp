@@ -55,10 +55,10 @@ void buildArrowCube(World& w) {
     const MeshRef tab = shapes::roundedBox({1.3f, 0.3f, 0.9f}, 0.12f, 4);
     for (int f = 0; f < 6; ++f) {
         Object* pivot = facePivot(w, cube, f);
-        part(w, "Seat", pivot, shapes::roundedBox({1.6f, 0.08f, 1.2f}, 0.06f, 3),
-             plastic("Seat", palette::ink, 0.4f), {0.0f, kHalf, 0.0f});
-        Object* btn = part(w, "Btn", pivot, tab, plastic("Btn" + std::to_string(f + 1), faces[f], 0.95f),
-                           {0.0f, kHalf + 0.12f, 0.0f});
+        meshPart(w, "Seat", pivot, shapes::roundedBox({1.6f, 0.08f, 1.2f}, 0.06f, 3),
+                 plastic("Seat", palette::ink, 0.4f), {0.0f, kHalf, 0.0f});
+        Object* btn = meshPart(w, "Btn", pivot, tab, plastic("Btn" + std::to_string(f + 1), faces[f], 0.95f),
+                               {0.0f, kHalf + 0.12f, 0.0f});
         box(btn, {1.3f, 0.4f, 0.9f});
     }
 
@@ -109,12 +109,13 @@ void buildDragCube(World& w) {
     Object* ring = w.create("Ring", front);
     ring->tag = "btn";
     ring->setLocalPosition({0.0f, kHalf + 0.1f, 0.0f});
-    part(w, "RingBody", ring, shapes::torus(0.75f, 0.18f, 48, 14), plastic("Ring", palette::yellow, 0.9f));
+    meshPart(w, "RingBody", ring, shapes::torus(0.75f, 0.18f, 48, 14),
+             plastic("Ring", palette::yellow, 0.9f));
     for (int i = 0; i < 6; ++i) {
         Object* spoke = w.create("Nub", ring);
         spoke->setLocalEulerAngles({0.0f, 60.0f * static_cast<float>(i), 0.0f});
-        part(w, "Bump", spoke, shapes::sphere(0.09f, 12, 6), plastic("Nub", palette::white, 0.9f),
-             {0.0f, 0.16f, 0.75f});
+        meshPart(w, "Bump", spoke, shapes::sphere(0.09f, 12, 6), plastic("Nub", palette::white, 0.9f),
+                 {0.0f, 0.16f, 0.75f});
     }
     auto* ringBox = box(ring, {1.9f, 0.5f, 1.9f});
     (void)ringBox;
@@ -131,8 +132,8 @@ void buildDragCube(World& w) {
         Object* pivot = facePivot(w, cube, f);
         for (int i = 0; i < 4; ++i) {
             const Vec3 at{(i % 2 ? 0.45f : -0.45f), kHalf + 0.08f, (i / 2 ? 0.45f : -0.45f)};
-            Object* key =
-                part(w, "Key", pivot, keyMesh, plastic("Key" + std::to_string(k + 1), keys[k], 0.95f), at);
+            Object* key = meshPart(w, "Key", pivot, keyMesh,
+                                   plastic("Key" + std::to_string(k + 1), keys[k], 0.95f), at);
             key->tag = "btn";
             box(key, {0.62f, 0.36f, 0.62f});
             auto* push = key->add<PushButton>();
