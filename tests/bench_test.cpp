@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -25,7 +26,12 @@ std::vector<std::string> names(const std::vector<BenchFigure>& f) {
 
 // Standard output and exit code of the binary.
 std::string runBinary(const std::string& args, int& code) {
-    const std::string cmd = std::string(FB_BINARY_PATH) + " " + args + " 2>/dev/null";
+    // Under the sanitizers: Mesa's software driver keeps a buffer of its window to the end, which is not
+    // ours.
+    const std::string suppressions = ::testing::TempDir() + "fb_bench_test.supp";
+    std::ofstream(suppressions) << "leak:swrast_dri.so\n";
+    const std::string cmd = "LSAN_OPTIONS=suppressions=" + suppressions + " " + std::string(FB_BINARY_PATH) +
+                            " " + args + " 2>/dev/null";
     std::FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
