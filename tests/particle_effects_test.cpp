@@ -101,5 +101,23 @@ TEST(ParticleEffects, ASubEmitterBurstsWhereParticlesDieAndSeededRunsRepeat) {
     EXPECT_NE(a, c);
 }
 
+// A touch during a burst still gets a burst of its own: replay starts a stopped system and adds a full
+// round of particles to a running one.
+TEST(ParticleEffects, ReplayStartsOrAddsARound) {
+    World w;
+    auto* ps = w.create("Burst")->add<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->bursts = {{0.0f, 8}, {0.0f, 4}};
+    ps->maxParticles = 100;
+    ps->startLifetime = {1.0f, 1.0f};
+    w.step(0.01f);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->replay();
+    w.step(0.01f);
+    EXPECT_EQ(ps->particleCount(), 12);
+    ps->replay();
+    EXPECT_EQ(ps->particleCount(), 24);
+}
+
 } // namespace
 } // namespace fb

@@ -58,6 +58,14 @@ void ParticleSystem::play() {
     nextBurst_ = 0;
 }
 
+void ParticleSystem::replay() {
+    if (!isPlaying()) return play();
+    int n = 0;
+    for (const auto& b : bursts)
+        n += b.count;
+    emit(std::max(1, n));
+}
+
 void ParticleSystem::stop(bool clearAll) {
     awakePending_ = false; // a stop before the first frame also cancels playing on awake
     emitting_ = false;

@@ -105,6 +105,10 @@ class ParticleSystem : public Component {
     const std::vector<Particle>& particles() const { return particles_; }
     // Emits now, outside the bursts; capped by maxParticles.
     void emit(int count);
+    // Plays the effect once more, for a touch that comes while the last one still flies: a stopped system
+    // starts from its first burst, a running one fires its bursts' particles at once (play() alone would do
+    // nothing then).
+    void replay();
     // Emits now at a world point, each particle's velocity plus `baseVelocity`; capped by maxParticles.
     void emitAt(Vec3 worldPoint, int count, Vec3 baseVelocity = Vec3(0.0f));
     // Advances by dt (the subsystem calls it).

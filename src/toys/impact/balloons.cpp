@@ -207,10 +207,7 @@ void baloonBrust::burst(Object& balloon, Component* collider) {
         if (MaterialRef m = sprite ? colourOf(sprite->sprite) : nullptr)
             if (ParticleSystem* look = part.get()) look->material = m;
         // A second burst while the last one still flies gets its own blast.
-        if (blast->isPlaying())
-            blast->emit(blast->bursts.empty() ? 20 : blast->bursts.front().count);
-        else
-            blast->play();
+        blast->replay();
     }
     count += 1;
     show(myCount, count);

@@ -23,18 +23,10 @@ void play(AudioSource* s) {
     if (s) s->play();
 }
 
-// A burst at `point`: a burst still running gets a fresh handful instead of being ignored.
+// The effect at `point`, played once more (a touch during the last burst still gets its own).
 void burstAt(Object* at, ParticleSystem* ps, Vec3 point) {
     if (at) at->setPosition(point);
-    if (!ps) return;
-    if (ps->isPlaying()) {
-        int n = 0;
-        for (const auto& b : ps->bursts)
-            n += b.count;
-        ps->emit(std::max(1, n));
-    } else {
-        ps->play();
-    }
+    if (ps) ps->replay();
 }
 
 void setLook(Object& o, const MaterialRef& m) {

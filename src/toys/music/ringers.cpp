@@ -19,17 +19,10 @@ namespace {
 constexpr const char* kBar = "piano";
 constexpr const char* kRungBar = "hitpiano";
 
+// The effect at `point`, played once more (a touch during the last burst still gets its own).
 void burstAt(Object* at, ParticleSystem* ps, Vec3 point) {
     if (at) at->setPosition(point);
-    if (!ps) return;
-    if (ps->isPlaying()) {
-        int n = 0;
-        for (const auto& b : ps->bursts)
-            n += b.count;
-        ps->emit(std::max(1, n));
-    } else {
-        ps->play();
-    }
+    if (ps) ps->replay();
 }
 
 } // namespace
