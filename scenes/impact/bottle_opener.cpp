@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/pictures.h"
+#include "platform/ui/ui.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/impact/smash_kit.h"

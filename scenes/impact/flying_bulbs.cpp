@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/pictures.h"
+#include "platform/ui/ui.h"
 #include "platform/tween/tween.h"
 #include "scenes/common/stage.h"
 #include "scenes/common/toy_bar.h"

@@ -23,7 +23,7 @@
 //   painting allocates nothing per pixel (a path allocates its own points once).
 #pragma once
 #include "platform/render/textures.h"
-#include "platform/ui/ui.h"
+#include "platform/render/ui_draw.h"
 
 #include <array>
 #include <string_view>

@@ -9,12 +9,14 @@
 //      and scale, emission
 //   4. transparent meshes, SpriteRenderers, particle systems and trails, sorted back to front (sprites by
 //      sorting order first)
-//   5. the UI of every canvas on top: rounded, atlas and picture images, sliders, distance-field text
+//   5. the UI on top: the quads the UI layer made (render/ui_draw.h): rounded, atlas and picture images,
+//      soft shadows, distance-field text
 // Meshes are uploaded once and again only when their revision changes; textures are made on first use;
 // registered pictures (render/pictures.h) are uploaded on first use and again when their generation changes.
 // The draw path reuses its buffers, so a steady scene allocates nothing per frame.
 #pragma once
 #include "platform/core/world.h"
+#include "platform/render/ui_draw.h"
 
 #include <memory>
 
@@ -47,11 +49,15 @@ class GlRenderer {
 
     // Draws into `framebuffer` (0: the window's), width x height pixels. The world's screen size should be
     // the same size, since the camera and the UI lay out for it.
-    void render(World& world, int width, int height, unsigned framebuffer = 0);
+    // `ui`: the quads of the UI pass (platform/ui/ui_quads.h makes them from the world's UI); none when null.
+    void render(World& world, int width, int height, unsigned framebuffer = 0,
+                const UiDrawList* ui = nullptr);
     // The opaque meshes render() would draw, seen by the main camera, into depth alone (no shadow map, no
     // colour, no UI): what the scene's triangles cost with shading free. For the benchmark's floor.
     void renderDepthOnly(World& world, int width, int height, unsigned framebuffer = 0);
     const FrameInfo& lastFrame() const;
+    // The largest texture side this GPU takes (valid after init).
+    int maxTextureSize() const;
 
   private:
     struct Impl;

@@ -3,7 +3,7 @@
 // text: everything here still works and lays out nothing.
 #pragma once
 #include "platform/render/textures.h"
-#include "platform/ui/ui.h"
+#include "platform/render/ui_draw.h"
 
 #include <string>
 #include <string_view>

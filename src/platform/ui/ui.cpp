@@ -58,12 +58,6 @@ void setLocalY(Object& o, float y) {
 
 } // namespace
 
-UiRect UiRect::intersect(const UiRect& o) const {
-    UiRect r{glm::max(min, o.min), glm::min(max, o.max)};
-    r.max = glm::max(r.max, r.min);
-    return r;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Canvas and rects
 

@@ -26,6 +26,7 @@
 // Ui::overUi(point).
 #pragma once
 #include "platform/core/world.h"
+#include "platform/render/ui_draw.h" // UiRect, TextAlign
 
 #include <array>
 #include <functional>
@@ -38,15 +39,8 @@ namespace fb {
 
 class Ui;
 
-// An axis-aligned rect in screen pixels (or canvas units, where said).
-struct UiRect {
-    Vec2 min{0.0f};
-    Vec2 max{0.0f};
-    Vec2 size() const { return max - min; }
-    Vec2 center() const { return (min + max) * 0.5f; }
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-    UiRect intersect(const UiRect& o) const;
-};
+// UiRect (an axis-aligned rect in screen pixels, or canvas units where said) and TextAlign come with the
+// UI pass's draw list (render/ui_draw.h).
 
 // [SECTION] rects and canvases
 class Canvas : public Component {
@@ -101,8 +95,6 @@ class Image : public Graphic {
     float fillAmount = 1.0f;   // horizontal fill from the left, 0..1 (progress bars)
     bool preserveAspect = false;
 };
-
-enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 class Text : public Graphic {
   public:

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include "platform/core/log.h"
+#include "platform/ui/ui_quads.h"
 #include "platform/window/tilt_keys.h"
 
 #include <GLES3/gl3.h>
@@ -141,6 +142,7 @@ struct Window::Impl {
     WindowOptions opt;
     GlWindow gl;
     GlRenderer renderer;
+    UiQuadBuilder uiQuads;
     bool open = false;
     bool fullscreen = false;
     long frames = 0;
@@ -390,7 +392,7 @@ bool Window::frame() {
         m.world->step(m.opt.fixedFrameTime);
     else
         m.world->step();
-    m.renderer.render(*m.world, m.drawW, m.drawH, 0);
+    render(*m.world, m.drawW, m.drawH);
     SDL_GL_SwapWindow(m.gl.window);
     ++m.frames;
     return m.opt.maxFrames <= 0 || m.frames < m.opt.maxFrames;
@@ -427,6 +429,10 @@ bool Window::fullscreen() const {
 }
 GlRenderer& Window::renderer() {
     return impl_->renderer;
+}
+void Window::render(World& world, int width, int height) {
+    Impl& m = *impl_;
+    m.renderer.render(world, width, height, 0, &m.uiQuads.build(world, m.renderer.maxTextureSize()));
 }
 long Window::frames() const {
     return impl_->frames;
@@ -472,6 +478,7 @@ bool glContextAvailable() {
 struct OffscreenShots::Impl {
     GlWindow gl;
     GlRenderer renderer;
+    UiQuadBuilder uiQuads;
     bool rendererUp = false;
 };
 
@@ -520,7 +527,8 @@ bool OffscreenShots::draw(World& world, int width, int height, std::vector<uint8
     if (msOk && resolveOk) {
         const Vec2 saved = world.screenSize();
         world.setScreenSize(Vec2(float(width), float(height)));
-        impl_->renderer.render(world, width, height, fbo[0]);
+        impl_->renderer.render(world, width, height, fbo[0],
+                               &impl_->uiQuads.build(world, impl_->renderer.maxTextureSize()));
         world.setScreenSize(saved);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
@@ -712,7 +720,7 @@ FrameStats benchWindow(World& world, const BenchOptions& b) {
         switch (b.draw) {
         case BenchDraw::Scene:
             world.step(1.0f / 60.0f);
-            w.renderer().render(world, int(size.x), int(size.y), 0);
+            w.render(world, int(size.x), int(size.y));
             break;
         case BenchDraw::DepthOnly:
             world.step(1.0f / 60.0f);

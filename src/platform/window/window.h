@@ -97,6 +97,8 @@ class Window {
     void setFullscreen(bool on);
     bool fullscreen() const;
     GlRenderer& renderer();
+    // Draws `world` and its UI into the window (width x height pixels); what each frame does after its step.
+    void render(World& world, int width, int height);
     long frames() const;       // frames drawn
     bool drawing() const;      // false while hidden or minimised
     double pacePeriod() const; // seconds between frames when not vsynced
