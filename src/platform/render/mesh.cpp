@@ -538,7 +538,9 @@ MeshRef bubble(float radius, float height, int rings, int segments) {
     const uint32_t top = b.vertex(Vec3(0, height, 0), kUp, Vec2(0.5f));
     for (const Ring& r : ring)
         for (int j = 0; j <= segments; ++j) {
-            const float phi = 2.0f * kPi * float(j) / segments;
+            // The last column closes the ring on the first at exactly its points, so the normals computed
+            // below weld across the join (cos and sin of a full turn are not exactly 1 and 0 in floats).
+            const float phi = 2.0f * kPi * float(j % segments) / segments;
             const Vec3 p(std::cos(phi) * r.d * radius, r.y, std::sin(phi) * r.d * radius);
             b.vertex(p, kUp, Vec2(0.5f + p.x / (2 * kRim * radius), 0.5f + p.z / (2 * kRim * radius)));
         }
