@@ -1,6 +1,8 @@
 // How the press toys look up close: pictures drawn headless and measured. The pictures stay in the build
 // folder's screenshots/.
 #include "platform/core/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/pictures.h"
 #include "platform/window/window.h"
 #include "tests/toy_harness.h"
 
@@ -82,6 +84,38 @@ TEST(PressLooks, DomeShadesSmoothlyAcrossItsMiddle) {
             worst = std::max(worst, across - around);
         }
     EXPECT_LT(worst, 1.5f) << "a step in brightness across the dome's middle line";
+}
+
+// A pop throws a soft burst in a pale tint of the popped bubble, drawn from painted pictures (soft edges at
+// any size), and it is gone once it has faded.
+TEST(PressLooks, APopBurstsInAPaleTintOfItsBubble) {
+    for (const char* scene : {"PopItEndless", "PopIt"}) {
+        SCOPED_TRACE(scene);
+        testing::ToyHarness toy(scene);
+        Object* bubble = toy.get("Bubble5");
+        ASSERT_NE(bubble, nullptr);
+        const Vec3 colour = Vec3(bubble->get<SkinnedMeshRenderer>()->material->color);
+        toy.press("Bubble5");
+        Object* burst = toy.find("Pop Burst");
+        ASSERT_NE(burst, nullptr);
+        std::vector<ParticleSystem*> systems{burst->get<ParticleSystem>()};
+        for (Object* c : burst->children())
+            systems.push_back(c->get<ParticleSystem>());
+        for (ParticleSystem* ps : systems) {
+            ASSERT_NE(ps, nullptr);
+            EXPECT_NE(Pictures::find(ps->sprite), nullptr) << ps->sprite;
+            EXPECT_GT(ps->particleCount(), 0);
+            const Vec3 c = Vec3(ps->startColor);
+            // Lighter than the bubble, but its hue: the strongest channel stays the strongest.
+            EXPECT_GT(c.x + c.y + c.z, colour.x + colour.y + colour.z);
+            EXPECT_LT(std::min({c.x, c.y, c.z}), 0.95f);
+            auto strongest = [](Vec3 v) { return v.x >= v.y && v.x >= v.z ? 0 : v.y >= v.z ? 1 : 2; };
+            EXPECT_EQ(strongest(c), strongest(colour));
+        }
+        toy.release();
+        toy.seconds(0.6f);
+        EXPECT_EQ(toy.find("Pop Burst"), nullptr);
+    }
 }
 
 } // namespace

@@ -25,26 +25,6 @@ namespace {
 constexpr Color kBackdrop{0.95f, 0.93f, 1.0f, 1.0f};
 constexpr Color kTableTop{0.93f, 0.97f, 1.0f, 1.0f};
 
-// A few bright sparks where the finger popped a bubble.
-Prefab sparkle(Color color) {
-    return [color](Object& root) {
-        root.name = "Pop Sparkle";
-        auto* ps = root.add<ParticleSystem>();
-        ps->duration = 0.4f;
-        ps->bursts = {{0.0f, 7}};
-        ps->startLifetime = {0.22f, 0.38f};
-        ps->startSpeed = {0.9f, 1.8f};
-        ps->startSize = {0.06f, 0.12f};
-        ps->startColor = color;
-        ps->drag = 3.0f;
-        ps->sizeAtEnd = 0.3f;
-        ps->shape = ParticleSystem::Shape::Sphere;
-        ps->sprite = "sparkle";
-        ps->additive = true;
-        ps->destroyWhenDone = true;
-    };
-}
-
 // A row of round buttons over the bottom of the screen, one per choice, answered while `owner` lives.
 Object* choiceBar(World& w, const std::string& name, const std::vector<const char*>& icons,
                   const std::vector<Color>& faces, const Component& owner, std::function<void(int)> choose) {
@@ -169,7 +149,7 @@ void buildPopIt(World& w) {
 
     Object* game = w.create("PopIt");
     auto* toy = game->add<popIt>();
-    toy->part1 = sparkle({1.0f, 1.0f, 1.0f, 0.9f});
+    toy->part1 = popBurst();
     Object* sounds = w.create("Sounds", game);
 
     Object* boards = w.create("Designs");
@@ -239,7 +219,7 @@ void buildPopItColors(World& w) {
     Object* touches = w.create("Touches");
     auto* hits = touches->add<hitPop>();
     hits->pops = soundChild(w, touches, "Pop", "pop/soft/3");
-    hits->part1 = sparkle({1.0f, 1.0f, 1.0f, 0.9f});
+    hits->part1 = popBurst();
 
     Object* game = w.create("PopScene");
     auto* toy = game->add<popScene>();
@@ -283,7 +263,7 @@ void buildPopItButterfly(World& w) {
     hits->s1 = soundChild(w, touches, "Wing", "pop/soft/2");
     hits->s2 = soundChild(w, touches, "Tail", "pop/hard/1");
     hits->s3 = soundChild(w, touches, "Body", "pop/bubble/1");
-    hits->part1 = sparkle({1.0f, 0.95f, 0.6f, 0.9f});
+    hits->part1 = popBurst();
 
     Object* game = w.create("ButterflyScene");
     auto* toy = game->add<butterFlyScene>();
@@ -452,7 +432,7 @@ void buildPopItEndless(World& w) {
     Object* game = w.create("PopScirpt");
     auto* toy = game->add<popScirpt>();
     toy->pops = soundChild(w, game, "Pop", "pop/soft/5");
-    toy->part1 = sparkle({1.0f, 1.0f, 1.0f, 0.9f});
+    toy->part1 = popBurst();
 
     const float spacing = 0.74f;
     BoardDef def;

@@ -3,6 +3,8 @@
 #include "interaction/changemat.h"
 #include "platform/core/camera.h"
 #include "platform/physics/physics.h"
+#include "platform/render/particles.h"
+#include "platform/render/pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -439,6 +441,101 @@ Board board(World& w, Object* parent, const BoardDef& def) {
         bubble(w, out.back, {-def.bubbles[i].x, def.bubbles[i].y}, look, "Bubble" + std::to_string(i + 1));
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// effects
+
+namespace {
+
+constexpr const char* kRingPicture = "silicone/pop ring";
+constexpr const char* kSpeckPicture = "silicone/pop speck";
+
+// Painted once: big enough that the mipmaps keep the edges soft at any size the burst is drawn.
+void paintBurstPictures() {
+    Pictures::paint(kRingPicture, 128, 128, [](Painter& p) {
+        const Color clear(1.0f, 1.0f, 1.0f, 0.0f);
+        Paint ring = Paint::radial({64.0f, 64.0f}, 62.0f, Color(1.0f, 1.0f, 1.0f, 0.12f), clear);
+        ring.stop(0.55f, Color(1.0f, 1.0f, 1.0f, 0.2f))
+            .stop(0.76f, Color(1.0f, 1.0f, 1.0f, 0.9f))
+            .stop(0.88f, Color(1.0f, 1.0f, 1.0f, 0.35f));
+        p.fill(Path().circle({64.0f, 64.0f}, 63.0f), ring);
+    });
+    Pictures::paint(kSpeckPicture, 64, 64, [](Painter& p) {
+        Paint dot = Paint::radial({32.0f, 32.0f}, 30.0f, Color(1.0f), Color(1.0f, 1.0f, 1.0f, 0.0f));
+        dot.stop(0.4f, Color(1.0f, 1.0f, 1.0f, 0.85f));
+        p.fill(Path().circle({32.0f, 32.0f}, 31.0f), dot);
+    });
+}
+
+// Takes the colour of the bubble the burst starts on, before its first particles are made.
+class burstTint : public Behaviour {
+  public:
+    Color fallback{1.0f};
+
+  protected:
+    void start() override {
+        const Vec3 at = object()->position();
+        Color found = fallback;
+        float best = 1.0f; // squared reach: a bubble's own dome, not its neighbour's
+        world().forEachObject([&](Object& o) {
+            const auto* r = o.get<SkinnedMeshRenderer>();
+            if (!r || !r->material || !o.activeInHierarchy()) return;
+            const Vec3 d = o.position() - at;
+            if (const float d2 = glm::dot(d, d); d2 < best) {
+                best = d2;
+                found = r->material->color;
+            }
+        });
+        // Pale, as light catching the silicone's wet skin.
+        const Vec3 tint = glm::mix(Vec3(found), Vec3(1.0f), 0.5f);
+        auto paint = [&](Object& o) {
+            if (auto* ps = o.get<ParticleSystem>()) ps->startColor = Color(tint, ps->startColor.w);
+        };
+        paint(*object());
+        for (Object* child : object()->children())
+            paint(*child);
+    }
+};
+
+} // namespace
+
+Prefab popBurst(Color fallback) {
+    paintBurstPictures();
+    return [fallback](Object& root) {
+        root.name = "Pop Burst";
+        // The specks: a handful of soft drops flung out, slowing and shrinking as they fade. They live
+        // longest, so the burst goes with them.
+        auto* specks = root.add<ParticleSystem>();
+        specks->duration = 0.45f;
+        specks->bursts = {{0.0f, 9}};
+        specks->startLifetime = {0.24f, 0.4f};
+        specks->startSpeed = {1.5f, 2.6f};
+        specks->startSize = {0.07f, 0.13f};
+        specks->sizeAtEnd = 0.35f;
+        specks->drag = 4.0f;
+        specks->fadeIn = 0.0f;
+        specks->fadeOut = 0.6f;
+        specks->startColor = Color(1.0f, 1.0f, 1.0f, 0.95f);
+        specks->shape = ParticleSystem::Shape::Sphere;
+        specks->radius = 0.06f;
+        specks->sprite = kSpeckPicture;
+        specks->destroyWhenDone = true;
+        // The ring: one soft circle that swells to about a bubble's width while it fades.
+        auto* ring = root.world().create("Ring", &root)->add<ParticleSystem>();
+        ring->duration = 0.3f;
+        ring->bursts = {{0.0f, 1}};
+        ring->startLifetime = {0.26f, 0.26f};
+        ring->startSpeed = {0.0f, 0.0f};
+        ring->startSize = {0.22f, 0.22f};
+        ring->sizeAtEnd = 3.2f;
+        ring->fadeIn = 0.0f;
+        ring->fadeOut = 0.75f;
+        ring->startColor = Color(1.0f, 1.0f, 1.0f, 0.85f);
+        ring->shape = ParticleSystem::Shape::Point;
+        ring->sprite = kRingPicture;
+        root.add<burstTint>()->fallback = fallback;
+    };
 }
 
 // ---------------------------------------------------------------------------------------------------

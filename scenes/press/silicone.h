@@ -86,6 +86,11 @@ struct BoardDef {
 // A board under `parent`: the slab, its front bubbles armed and its back bubbles (if any) disarmed.
 Board board(World& w, Object* parent, const BoardDef& def);
 
+// [SECTION] effects
+// Where a finger popped a bubble: a soft ring that swells and fades, and a few soft specks thrown off it, in
+// a pale tint of the popped bubble's colour (of `fallback` where no bubble is under the point).
+Prefab popBurst(Color fallback = Color(1.0f));
+
 // [SECTION] sounds
 // A board flipping over: a soft swish of air and the thup of silicone landing (clip "press/flip").
 ClipRef flipSound();
