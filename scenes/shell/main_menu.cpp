@@ -166,9 +166,10 @@ void buildMainMenu(World& w) {
         m->emission.w = 1.0f;
         menu->mycolors.push_back(m);
     }
+    // Just behind the cards' backs (z 0.15), like a wall: their shadows fall close under them, where a wall
+    // further back would show each card's shadow as a second card beside it.
     Object* bg =
-        meshObject(w, "Background", nullptr, shapes::quad({14.0f, 24.0f}), menu->mycolors[0], {0, 0, 0.6f});
-    // Just behind the cards, like a wall: their shadows fall close under them.
+        meshObject(w, "Background", nullptr, shapes::quad({14.0f, 24.0f}), menu->mycolors[0], {0, 0, 0.2f});
     if (auto* r = bg->get<MeshRenderer>()) r->castShadows = false;
     menu->bg = bg;
 
@@ -196,11 +197,12 @@ void buildMainMenu(World& w) {
         float tilt;
         Color color;
     };
-    const ButterflyDef flies[] = {{{-2.3f, 3.05f, -0.6f}, 14.0f, palette::orange},
-                                  {{2.3f, 2.95f, -0.6f}, -12.0f, palette::pink},
-                                  {{-2.3f, -1.9f, -0.6f}, -8.0f, palette::sky},
-                                  {{0.1f, -2.35f, -0.9f}, 4.0f, palette::lilac},
-                                  {{2.3f, -1.8f, -0.6f}, 16.0f, palette::lemon}};
+    // Near the wall too, clear of the cards' path, so each one's shadow stays by its wings.
+    const ButterflyDef flies[] = {{{-2.3f, 3.05f, -0.15f}, 14.0f, palette::orange},
+                                  {{2.3f, 2.95f, -0.15f}, -12.0f, palette::pink},
+                                  {{-2.3f, -1.9f, -0.15f}, -8.0f, palette::sky},
+                                  {{0.1f, -2.35f, -0.35f}, 4.0f, palette::lilac},
+                                  {{2.3f, -1.8f, -0.15f}, 16.0f, palette::lemon}};
     auto wings = butterflyMesh();
     auto body = shapes::capsule(0.06f, 0.8f, 12, 4);
     auto bodyMat = glossy("butterfly body", palette::night, 0.4f);
@@ -220,8 +222,11 @@ void buildMainMenu(World& w) {
     // Title and the Play button.
     Object* ui = w.create("MenuCanvas");
     ui->add<Canvas>();
+    // Ink letters over a white lift: they read on every one of the six pastel backgrounds.
+    Object* lift = element(w, "TitleLift", ui, {0.5f, 1.0f}, {4.0f, -178.0f}, {1000.0f, 190.0f});
+    label(w, lift, "Text", "Fidget Box", 150.0f, palette::paper);
     Object* title = element(w, "Title", ui, {0.5f, 1.0f}, {0.0f, -170.0f}, {1000.0f, 190.0f});
-    label(w, title, "Text", "Fidget Box", 150.0f, palette::paper)->outline = true;
+    label(w, title, "Text", "Fidget Box", 150.0f, palette::ink);
     Object* sub = element(w, "Subtitle", ui, {0.5f, 1.0f}, {0.0f, -300.0f}, {1000.0f, 80.0f});
     label(w, sub, "Text", "pop  -  squish  -  spin  -  relax", 54.0f, palette::ink);
 
