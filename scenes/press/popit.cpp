@@ -424,7 +424,8 @@ namespace {
 } // namespace
 
 void buildPopItEndless(World& w) {
-    stage(w, {.camera = {0.0f, 0.8f, -10.5f},
+    // Far enough back that the hexagon's side corners keep a margin from the edges of a portrait screen.
+    stage(w, {.camera = {0.0f, 0.8f, -11.8f},
               .cameraEuler = {4.0f, 0.0f, 0.0f},
               .fov = 50.0f,
               .background = kBackdrop,
