@@ -136,9 +136,10 @@ UpgradeCard upgradeCard(World& w, Object* parent, const char* title, const std::
 
 // [SECTION] the scene
 void buildFidgetSpinner(World& w) {
-    // Looking down at the table, aimed a little below the axle so the spinner sits above the shop; the fill
-    // hangs low at the left of the table.
-    stage(w, {.camera = {0.0f, 7.33f, -3.37f},
+    // Looking down at the table from close by, so the spinner fills the screen between the picker and the
+    // shop tab and its parts stay above where the open shop reaches; the fill hangs low at the left of the
+    // table.
+    stage(w, {.camera = {0.0f, 5.544f, -2.338f},
               .cameraEuler = {70.0f, 0.0f, 0.0f},
               .background = {0.3f, 0.25f, 0.58f, 1.0f},
               .keyIntensity = 1.1f,
@@ -156,7 +157,7 @@ void buildFidgetSpinner(World& w) {
     Object* mat = w.create("Mat");
     mat->setPosition({0.0f, -0.44f, 0.0f});
     auto* mr = mat->add<MeshRenderer>();
-    mr->mesh = shapes::disc(2.3f, 64);
+    mr->mesh = shapes::disc(1.95f, 64);
     mr->material = makeMaterial("Mat", {0.42f, 0.36f, 0.74f, 1.0f}, 0.3f);
     mr->castShadows = false;
 
