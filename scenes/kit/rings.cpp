@@ -31,17 +31,18 @@ Object* turningToy(World& w, const char* name, Vec3 pos, Vec3 euler, float touch
 }
 
 void buildFidgetRings(World& w) {
-    stage(w, {.camera = {0, 0, -20}, .fov = 42.0f, .background = palette::lavenderWash});
+    // Close enough that the two rows of toys fill the portrait screen below the bar.
+    stage(w, {.camera = {0, 0, -15.5f}, .fov = 42.0f, .background = palette::lavenderWash});
     const ClipRef hum = sounds::humLoop(sounds::HumKind::Ring);
 
     // A chunky ring with a lemon inner race: spins sideways and tumbles up and down.
-    Object* gyro = turningToy<ringRotate>(w, "GyroRing", {-1.9f, 2.7f, 0}, {90, 0, 0}, 1.5f, hum);
+    Object* gyro = turningToy<ringRotate>(w, "GyroRing", {-1.75f, 2.0f, 0}, {90, 0, 0}, 1.5f, hum);
     look(gyro, shapes::torus(1.15f, 0.34f, 56, 20), palette::coral);
     part(w, "Race", gyro, shapes::torus(0.72f, 0.14f, 48, 12), palette::lemon, {});
     addNubs(w, gyro, 1.15f, 10, palette::white, -0.3f); // on the face towards the player
 
     // Three stacked bands on one axle: any drag rolls them about the same axis.
-    Object* stack = turningToy<ringRotate2>(w, "BandRing", {1.9f, 2.7f, 0}, {0, 50, 90}, 1.5f, hum);
+    Object* stack = turningToy<ringRotate2>(w, "BandRing", {1.75f, 2.0f, 0}, {0, 50, 90}, 1.5f, hum);
     const Color bands[3] = {palette::mint, palette::sky, palette::lilac};
     for (int i = 0; i < 3; ++i) {
         Object* band =
@@ -50,7 +51,7 @@ void buildFidgetRings(World& w) {
     }
 
     // A ribbed pop tube lying across: an up-down drag rolls it along its length.
-    Object* pipe = turningToy<pipeRotate>(w, "PopTube", {-1.9f, -2.3f, 0}, {0, 0, 90}, 1.4f, hum);
+    Object* pipe = turningToy<pipeRotate>(w, "PopTube", {-1.75f, -2.7f, 0}, {0, 0, 90}, 1.4f, hum);
     look(pipe, shapes::cylinder(0.55f, 2.6f, 40), palette::orange);
     for (int i = 0; i < 6; ++i)
         part(w, "Rib", pipe, shapes::torus(0.58f, 0.09f, 40, 10), i % 2 ? palette::pink : palette::lemon,
@@ -58,7 +59,7 @@ void buildFidgetRings(World& w) {
     part(w, "Stripe", pipe, shapes::roundedBox({0.2f, 2.5f, 0.2f}, 0.06f, 2), palette::white, {0.5f, 0, 0});
 
     // A cube in a ring: an up-down drag spins it about its vertical.
-    Object* cube = turningToy<cubeRing1>(w, "CubeRing", {1.9f, -2.3f, 0}, {15, 0, 0}, 1.5f, hum);
+    Object* cube = turningToy<cubeRing1>(w, "CubeRing", {1.75f, -2.7f, 0}, {15, 0, 0}, 1.5f, hum);
     look(cube, shapes::roundedBox(Vec3(1.3f), 0.28f, 4), palette::sky);
     part(w, "Ring", cube, shapes::torus(1.12f, 0.16f, 56, 14), palette::pink, {});
     part(w, "Dot", cube, shapes::sphere(0.22f, 16, 8), palette::lemon, {0, 0, -0.66f});
