@@ -279,21 +279,36 @@ void buildPopItButterfly(World& w) {
     def.outline = butterfly(width, 96);
     def.thickness = 0.3f;
     def.slabLook = material("Butterfly slab", palette::purple);
-    def.bubbles = {{0.27f * width, 0.14f * width},
-                   {-0.27f * width, 0.14f * width},
-                   {0.19f * width, -0.19f * width},
-                   {-0.19f * width, -0.19f * width},
-                   {0.0f, 0.0f}};
-    BubbleLook wing = lookOf("Wing bubble", palette::rose, 0.42f, 0.28f, false);
+    def.bubbles = {{0.28f * width, 0.18f * width},
+                   {-0.28f * width, 0.18f * width},
+                   {0.2f * width, -0.26f * width},
+                   {-0.2f * width, -0.26f * width},
+                   {0.0f, -0.02f * width}};
+    BubbleLook wing = lookOf("Wing bubble", palette::rose, 0.62f, 0.36f, false);
     wing.tag = "s1";
-    BubbleLook tail = lookOf("Tail bubble", palette::teal, 0.38f, 0.26f, false);
+    BubbleLook tail = lookOf("Tail bubble", palette::teal, 0.54f, 0.32f, false);
     tail.tag = "s2";
-    BubbleLook body = lookOf("Body bubble", palette::yellow, 0.34f, 0.24f, false);
+    BubbleLook body = lookOf("Body bubble", palette::yellow, 0.4f, 0.26f, false);
     body.tag = "s3";
     def.looks = {wing, tail, body};
     def.lookOf = {0, 0, 1, 1, 2};
     Board b = board(w, parent, def);
     b.root->setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    // A paler inner wing standing a little proud of both faces, so either side up shows two tones.
+    meshPart(
+        w, "Inner wings", b.root, slab(butterfly(width * 0.8f, 96), def.thickness + 0.03f, 0.06f),
+        material("Butterfly inner", Color(glm::mix(Vec3(palette::purple), Vec3(palette::rose), 0.5f), 1)));
+    // Antennae from the head, in the board's middle plane so they read from either face.
+    const MaterialRef feelers = material("Butterfly antennae", palette::purple);
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 path[] = {{0.03f * side * width, 0.0f, 0.1f * width},
+                             {0.07f * side * width, 0.0f, 0.3f * width},
+                             {0.16f * side * width, 0.0f, 0.45f * width}};
+        const float radii[] = {0.07f, 0.06f, 0.055f};
+        meshPart(w, "Antenna", b.root, shapes::tube(path, radii, 12), feelers);
+        meshPart(w, "Antenna tip", b.root, shapes::sphere(0.15f, 20, 10),
+                 material("Antenna tip", palette::yellow), path[2]);
+    }
     toy->parentObj = parent;
     toy->popFront = b.front;
     toy->popBack = b.back;

@@ -243,12 +243,13 @@ Outline lobes(int count, float distance, float lobeRadius, float hubRadius, int 
 
 Outline butterfly(float width, int segments) {
     const float w = width;
+    // Tall wings for a portrait screen: broad upper wings, long lower ones, a body down the middle.
     const std::vector<Disc> discs{{{0.0f, 0.0f}, 0.13f * w},
-                                  {{0.27f * w, 0.13f * w}, 0.23f * w},
-                                  {{-0.27f * w, 0.13f * w}, 0.23f * w},
-                                  {{0.19f * w, -0.19f * w}, 0.17f * w},
-                                  {{-0.19f * w, -0.19f * w}, 0.17f * w},
-                                  {{0.0f, -0.28f * w}, 0.08f * w}};
+                                  {{0.27f * w, 0.17f * w}, 0.24f * w},
+                                  {{-0.27f * w, 0.17f * w}, 0.24f * w},
+                                  {{0.2f * w, -0.25f * w}, 0.2f * w},
+                                  {{-0.2f * w, -0.25f * w}, 0.2f * w},
+                                  {{0.0f, -0.3f * w}, 0.1f * w}};
     return counterClockwise(chaikin(radialUnion(discs, segments), 2));
 }
 

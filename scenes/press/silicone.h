@@ -35,6 +35,7 @@ Outline heart(float width, int segments = 96);
 Outline star(float outerRadius, float innerRadius, int points = 5, float cornerRadius = 0.12f);
 // Lobes of `lobeRadius` at `distance` from the centre, joined by a hub: spinners and flowers.
 Outline lobes(int count, float distance, float lobeRadius, float hubRadius, int segments = 160);
+// About 0.93 of `width` tall.
 Outline butterfly(float width, int segments = 160);
 // A convex polygon grown by `radius` all round: straight sides, round corners about the given corner points.
 Outline roundedPolygon(const std::vector<Vec2>& corners, float radius, int cornerSegments = 12);
