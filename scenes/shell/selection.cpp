@@ -26,10 +26,13 @@ namespace {
 
 constexpr float kHeaderHeight = 400.0f;
 constexpr float kFooterHeight = 290.0f;
+// Three whole rows fit between the header and the banner (1230 units) with the top of a fourth showing below
+// them, and both places the list rests at (its top at -4952, and 0) begin at a row, so no row rests cut
+// through its caption at the banner's edge.
 constexpr float kCardWidth = 480.0f;
-constexpr float kCardHeight = 400.0f;
-constexpr float kRowPitch = 440.0f;
-constexpr float kTopPad = 30.0f;
+constexpr float kCardHeight = 350.0f;
+constexpr float kRowPitch = -selectionScene::kFirstVisitY / 13.0f;
+constexpr float kTopPad = 24.0f;
 // Tall enough that both -4952 and 0 are inside the list on any screen.
 constexpr float kMinContentHeight = -selectionScene::kFirstVisitY + 1920.0f;
 
@@ -43,9 +46,9 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
     image(card, cardColor(index), "rounded", true)->cornerRadius = 56.0f;
     button(card, *sel, [sel, scene] { sel->select_Scene(scene); });
 
-    Object* icon = element(w, "Icon", card, {0.5f, 1.0f}, {0.0f, -40.0f}, {210.0f, 210.0f}, {0.5f, 1.0f});
+    Object* icon = element(w, "Icon", card, {0.5f, 1.0f}, {0.0f, -28.0f}, {200.0f, 200.0f}, {0.5f, 1.0f});
     image(icon, Color(1.0f, 1.0f, 1.0f, 0.85f), "circle")->raycastTarget = false;
-    Object* dot = element(w, "Dot", icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+    Object* dot = element(w, "Dot", icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {144.0f, 144.0f});
     image(dot, cardColor(index + 3), "circle", true)->raycastTarget = false;
     const std::string name = toy.title;
     label(w, dot, "Initial", name.substr(0, 1), 96.0f, palette::paper)->outline = true;
@@ -54,9 +57,9 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
     const std::string picture = std::string("card/") + toy.scene;
     const std::string file = cards.empty() ? std::string() : cards + toy.scene + ".png";
     if (Pictures::find(picture) || (!file.empty() && std::filesystem::exists(file))) {
-        Object* shot = element(w, "Picture", icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {210.0f, 210.0f});
+        Object* shot = element(w, "Picture", icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
         Image* img = image(shot, Color(1.0f, 1.0f, 1.0f, 0.0f), "rounded");
-        img->cornerRadius = 105.0f;
+        img->cornerRadius = 100.0f;
         img->raycastTarget = false;
         if (Pictures::find(picture)) {
             img->sprite = picture;
@@ -69,7 +72,7 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
         }
     }
 
-    Object* caption = element(w, "Label", card, {0.5f, 0.0f}, {0.0f, 40.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
+    Object* caption = element(w, "Label", card, {0.5f, 0.0f}, {0.0f, 24.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
     label(w, caption, "Text", name, 54.0f, palette::ink);
 
     if (toy.reach == Reach::Rewarded) {
@@ -80,14 +83,14 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
         lock->sceneName = scene;
         lock->IsNavigateToNextscene = false;
         button(lockObj, *lock, &RewardedVideoAdsSingle::ShowRewardeVideo);
-        Object* pad = element(w, "Padlock", lockObj, {0.5f, 1.0f}, {0.0f, -145.0f}, {130.0f, 130.0f});
+        Object* pad = element(w, "Padlock", lockObj, {0.5f, 1.0f}, {0.0f, -100.0f}, {110.0f, 110.0f});
         image(pad, palette::lemon, "lock")->raycastTarget = false;
         Object* hint =
-            element(w, "Hint", lockObj, {0.5f, 0.0f}, {0.0f, 150.0f}, {440.0f, 60.0f}, {0.5f, 0.0f});
+            element(w, "Hint", lockObj, {0.5f, 0.0f}, {0.0f, 118.0f}, {440.0f, 50.0f}, {0.5f, 0.0f});
         label(w, hint, "Text", adNetworkPresent(w) ? "Watch a video to unlock" : "Unlock", 36.0f,
               palette::lemon);
         Object* title =
-            element(w, "Name", lockObj, {0.5f, 0.0f}, {0.0f, 40.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
+            element(w, "Name", lockObj, {0.5f, 0.0f}, {0.0f, 24.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
         label(w, title, "Text", name, 54.0f, palette::paper);
     }
 }
@@ -151,13 +154,15 @@ void buildSelection(World& w) {
     scroll->content = container;
     sel->container = container;
 
-    // Soft bubbles drifting behind the cards make the glide visible even where the list is sparse.
-    for (int i = 0; i * 430.0f < height; ++i) {
+    // Soft bubbles float in the empty stretch past the last row, whole and clear of the cards (behind the
+    // cards only slivers of them would show), so the glide stays visible where the list has ended.
+    for (int i = 0; gridHeight + 120.0f + i * 430.0f < height - 120.0f; ++i) {
         const float size = 90.0f + static_cast<float>((i * 37) % 5) * 30.0f;
         const float x = static_cast<float>(((i * 211) % 9) - 4) * 110.0f;
-        Object* b = element(w, "Bubble", container, {0.5f, 1.0f}, {x, -(i * 430.0f + 200.0f)}, {size, size});
+        Object* b = element(w, "Bubble", container, {0.5f, 1.0f}, {x, -(gridHeight + 120.0f + i * 430.0f)},
+                            {size, size});
         Color c = cardColor(i);
-        c.w = 0.18f;
+        c.w = 0.35f;
         image(b, c, "circle")->raycastTarget = false;
     }
     const std::string cards = programData("cards");
