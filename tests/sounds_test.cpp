@@ -1,6 +1,8 @@
 // The sound library: every clip it can make, checked against the samples it made when recorded.
 #include "sounds/sounds.h"
 
+#include "sound_measures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +22,11 @@ using namespace fb;
 
 // Every test of the binary starts with the sound library behind Clips, as the game has it once started:
 // scene builders ask Clips for names like "click/soft/2".
-struct InstallSoundLibrary : testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { Clips::setLibrary(sounds::byName); }
+struct InstallSoundLibrary : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { Clips::setLibrary(sounds::byName); }
 };
 const bool kInstalled = [] {
-    testing::UnitTest::GetInstance()->listeners().Append(new InstallSoundLibrary);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new InstallSoundLibrary);
     return true;
 }();
 
@@ -182,34 +185,96 @@ TEST(Sounds, TunedInstrumentsSoundAtTruePitch) {
     }
 }
 
-TEST(Sounds, WholeLibraryIsCleanBoundedAndDeterministic) {
-    for (const std::string& name : sounds::catalogue()) {
-        ClipRef c = sounds::byName(name);
-        ASSERT_TRUE(c) << name;
-        EXPECT_EQ(c->name, name);
+// Every clip the library makes: the catalogue and each instrument over every pitch it takes.
+std::vector<ClipRef> wholeLibrary() {
+    std::vector<ClipRef> out;
+    for (const std::string& name : sounds::catalogue())
+        out.push_back(sounds::byName(name));
+    for (const sounds::Sound& row : sounds::library())
+        if (row.takes == sounds::Sound::Takes::Note)
+            for (int m = row.lo; m <= row.hi; ++m)
+                if (m < row.listLo || m > row.listHi) out.push_back(row.make(m));
+    return out;
+}
+
+bool isTunedNote(const AudioClip& c) {
+    for (const sounds::Sound& row : sounds::library())
+        if (row.takes == sounds::Sound::Takes::Note && c.name.starts_with(std::string(row.name) + "/"))
+            return true;
+    return false;
+}
+
+// The rules every clip keeps, so a new one keeps them too: it is of a known kind and at that kind's
+// loudness (within 2 dB) without passing the ceiling; it starts at silence (a one-shot faded in, a loop at a
+// zero crossing) and a one-shot ends at silence (its last 5 ms 60 dB under its peak); what a touch plays
+// is at full strength within 20 ms; a tuned note is within 3 cents of its pitch.
+TEST(SoundLibrary, EveryClipKeepsTheLevelAndShapeRules) {
+    namespace m = fb::testing::sound;
+    int notes = 0;
+    for (ClipRef c : wholeLibrary()) {
+        ASSERT_TRUE(c);
+        const std::string& name = c->name;
+        const std::vector<float>& x = c->samples;
         EXPECT_GT(c->length(), 0.04f) << name;
         // The music buttons' tunes run 8 to 15 s and ring on a little.
         EXPECT_LT(c->length(), name.starts_with("tune/") ? 16.5f : 8.0f) << name;
-        float peak = 0.0f;
-        bool finite = true;
-        for (float s : c->samples) {
-            peak = std::max(peak, std::fabs(s));
-            finite = finite && std::isfinite(s);
+        EXPECT_TRUE(std::all_of(x.begin(), x.end(), [](float s) { return std::isfinite(s); })) << name;
+        const float peak = m::peak(*c);
+        EXPECT_GT(peak, 0.2f) << name; // not silent: a pure high tone is loud at a low peak
+        EXPECT_LE(peak, sounds::kClipCeiling + 1e-4f) << name;
+
+        const std::optional<sounds::Kind> kind = sounds::kindOf(*c);
+        if (!kind) {
+            ADD_FAILURE() << name << " is of no kind: give its first segment one";
+            continue;
         }
-        EXPECT_TRUE(finite) << name;
-        EXPECT_GT(peak, 0.3f) << name;
-        EXPECT_LE(peak, 0.96f) << name; // headroom: never clips
+        EXPECT_NEAR(m::loudness(*c), sounds::levelOf(*kind).loudness, 2.0f)
+            << name << " (" << sounds::levelOf(*kind).name << ")";
+
         if (c->loopable) {
-            // The seam is no bigger a step than the clip takes anywhere else.
+            // The seam is no bigger a step than the clip takes anywhere else, and it starts on a zero
+            // crossing.
             float maxStep = 0.0f;
-            for (size_t i = 1; i < c->samples.size(); ++i)
-                maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
-            EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), maxStep) << name;
+            for (size_t i = 1; i < x.size(); ++i)
+                maxStep = std::max(maxStep, std::fabs(x[i] - x[i - 1]));
+            EXPECT_LE(std::fabs(x.front() - x.back()), maxStep) << name;
+            EXPECT_TRUE((x.back() < 0.0f) != (x.front() < 0.0f) || x.front() == 0.0f)
+                << name << " starts mid-swing";
         } else {
-            EXPECT_LT(std::fabs(c->samples.front()), 1e-3f) << name;
-            EXPECT_LT(std::fabs(c->samples.back()), 1e-3f) << name;
+            EXPECT_LT(std::fabs(x.front()), 1e-4f * peak) << name << " starts with a step";
+            EXPECT_LT(m::endLevelDb(*c), -60.0f)
+                << name << " does not end at silence: " << m::endLevelDb(*c) << " dB";
+        }
+        // A tuned note's strength is read over a period at least, so a bass note's slow swing is not taken
+        // for a late peak.
+        const int midi =
+            isTunedNote(*c) ? sounds::noteNumber(std::string_view(name).substr(name.rfind('/') + 1)) : -1;
+        const float window = midi >= 0 ? std::max(0.005f, 1.0f / sounds::midiToHz(midi)) : 0.005f;
+        if (sounds::isTouchClip(*c)) {
+            EXPECT_LE(m::timeToPeak(*c, window), sounds::kTouchPeakSeconds)
+                << name << " is late: " << m::timeToPeak(*c, window);
+        }
+        if (midi >= 0) {
+            ++notes;
+            EXPECT_NEAR(m::cents(m::fundamental(*c), sounds::midiToHz(midi)), 0.0f, 3.0f)
+                << name << " is out of tune";
         }
     }
+    EXPECT_EQ(notes, 88 + 61 + 44); // every pitch of the piano, the keyboard and the xylophone
+}
+
+// Bubble wrap and cracked pipes snap with body: a thump of trapped air or a hollow pipe under the snap, not
+// a thin tick (their centroid sat at 9-10 kHz with next to nothing at 150-400 Hz).
+TEST(SoundLibrary, SnapsHaveALowThumpUnderThem) {
+    for (const char* name : {"pop/wrap/1", "pop/wrap/2", "pop/wrap/3", "pop/wrap/4", "pop/wrap/5",
+                             "pop/wrap/6", "crack/pipe/1", "crack/pipe/2", "crack/pipe/3", "crack/pipe/4"}) {
+        const fb::testing::sound::Spectrum s = fb::testing::sound::spectrum(*sounds::byName(name));
+        EXPECT_LT(s.centroid, 3500.0f) << name;
+        EXPECT_GT(s.low, 0.3f) << name;
+    }
+}
+
+TEST(SoundLibrary, IsDeterministic) {
     const std::vector<float> before = sounds::byName("shatter/1")->samples;
     sounds::clearCache();
     EXPECT_EQ(sounds::byName("shatter/1")->samples, before);

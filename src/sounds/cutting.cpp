@@ -2,6 +2,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 #include <algorithm>
 
@@ -11,13 +12,14 @@ using namespace fb::synth;
 
 ClipRef cut(CutKind kind, int variant) {
     const int v = std::clamp(variant, 1, kCutVariants);
-    return cached(
+    return levelled(
         variantName(kind == CutKind::Sand ? "cut/sand" : "cut/soap", v), [&](const std::string& name) {
             Rng rng(seedOf(name));
             if (kind == CutKind::Sand) {
                 const float dur = spread(v, kCutVariants, 0.5f, 0.7f, rng);
-                Buf grains = silence(dur), bed = silence(dur);
-                const auto env = [dur](float t) { return std::min({1.0f, t / 0.04f, (dur - t) / 0.12f}); };
+                // Room after the stroke for the last grains to die away.
+                Buf grains = silence(dur + 0.06f), bed = silence(dur);
+                const auto env = [dur](float t) { return std::min({1.0f, t / 0.006f, (dur - t) / 0.12f}); };
                 // Countless grains giving way, soft and close.
                 addImpulses(grains, rng, 0, frames(dur), 2600.0f, env, 0.1f);
                 filterBand(grains, 2400.0f, 0.7f);
@@ -38,28 +40,31 @@ ClipRef cut(CutKind kind, int variant) {
                 hiss[i] = rng.bi() * env(static_cast<float>(i) / kRate);
             filterHigh(hiss, 3000.0f);
             mix(x, hiss, 0.2f);
-            // The blade meets the board.
+            // The blade bites in, and at the end meets the board.
+            addNoise(x, rng, 0, 0.012f, 1.2f, Band::Pass, 4000.0f, 0.9f);
             const int end = frames(dur - 0.01f);
-            addMode(x, end, 220.0f, 0.03f, 0.5f);
-            addNoise(x, rng, end, 0.006f, 0.4f, Band::Low, 800.0f);
+            addMode(x, end, 220.0f, 0.03f, 0.15f);
+            addNoise(x, rng, end, 0.006f, 0.15f, Band::Low, 800.0f);
             return finish(name, std::move(x), {0.7f, 0.005f, 0.03f});
         });
 }
 
 ClipRef pipeCrack(int variant) {
     const int v = std::clamp(variant, 1, kPipeCrackVariants);
-    return cached(variantName("crack/pipe", v), [&](const std::string& name) {
+    return levelled(variantName("crack/pipe", v), [&](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.35f);
         const float k = spread(v, kPipeCrackVariants, 0.85f, 1.15f, rng);
-        // A brittle shell snaps, then crumbs break off.
-        addTick(x, rng, frames(0.002f), 1.0f, 600.0f, Band::High, 0.004f,
+        // A brittle shell snaps, the hollow pipe thunks under it, then crumbs break off.
+        addTick(x, rng, frames(0.002f), 0.8f, 1800.0f, Band::Pass, 0.004f,
                 {{{1300 * k, 0.02f, 0.5f}}, {{2100 * k, 0.012f, 0.4f}}, {{3400 * k, 0.008f, 0.3f}}});
+        addChirp(x, frames(0.002f), 330.0f * k, 170.0f * k, 0.02f, 0.03f, 1.1f, 0.0008f);
+        addNoise(x, rng, frames(0.002f), 0.01f, 0.5f, Band::Low, 450.0f);
         const int crumbs = rng.irange(6, 12);
         for (int i = 0; i < crumbs; ++i) {
             const float t = rng.range(0.01f, 0.25f);
             const float a = std::exp(-t / 0.08f) * rng.range(0.2f, 0.6f);
-            addTick(x, rng, frames(t), a, 1500.0f, Band::High, 0.0015f,
+            addTick(x, rng, frames(t), a, 2500.0f, Band::Pass, 0.0015f,
                     {{{rng.range(1500, 5000), 0.004f, 0.6f}}});
         }
         return finish(name, std::move(x), {0.9f, 0.0003f, 0.03f});
@@ -67,24 +72,26 @@ ClipRef pipeCrack(int variant) {
 }
 
 ClipRef zipper() {
-    return cached("zipper", [](const std::string& name) {
+    return levelled("zipper", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.7f;
         Buf x = silence(dur + 0.02f), rub = silence(dur);
         // Teeth part faster as the pull gets going, then slow as it runs out.
         float t = 0.0f;
         while (t < dur) {
-            const float rate = t < 0.15f   ? 60.0f + 160.0f * t / 0.15f
+            const float rate = t < 0.05f   ? 160.0f + 60.0f * t / 0.05f
                                : t < 0.55f ? 220.0f
                                            : 220.0f - 700.0f * (t - 0.55f);
-            const float a = rng.range(0.6f, 1.0f) * std::min(1.0f, (dur - t) / 0.08f + 0.3f);
+            // The slider bites into the first tooth hardest.
+            const float a =
+                (t == 0.0f ? 1.3f : rng.range(0.6f, 1.0f)) * std::min(1.0f, (dur - t) / 0.08f + 0.3f);
             addNoise(x, rng, frames(t), 0.0006f, a, Band::High, 2500.0f);
             addMode(x, frames(t), 3200.0f * rng.range(0.9f, 1.1f), 0.002f, 0.4f * a, rng.range(0, kTwoPi));
             t += 1.0f / std::max(rate, 60.0f) * rng.range(0.85f, 1.15f);
         }
         for (size_t i = 0; i < rub.size(); ++i) {
             const float s = static_cast<float>(i) / kRate;
-            rub[i] = rng.bi() * std::min({1.0f, s / 0.04f, (dur - s) / 0.06f});
+            rub[i] = rng.bi() * std::min({1.0f, s / 0.008f, (dur - s) / 0.06f});
         }
         filterBand(rub, 1800.0f, 0.7f);
         mix(x, rub, 0.12f);
@@ -93,7 +100,7 @@ ClipRef zipper() {
 }
 
 ClipRef squelchLoop() {
-    return cached("squelch", [](const std::string& name) {
+    return levelled("squelch", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float len = 2.0f;
         Biquad wet;
@@ -131,7 +138,7 @@ ClipRef squelchLoop() {
 }
 
 ClipRef juicerLoop() {
-    return cached("juicer", [](const std::string& name) {
+    return levelled("juicer", [](const std::string& name) {
         Rng rng(seedOf(name));
         Biquad rattle, pulp;
         rattle.bandpass(1500.0f, 1.2f);
@@ -155,7 +162,7 @@ ClipRef juicerLoop() {
 }
 
 ClipRef creakLoop() {
-    return cached("creak", [](const std::string& name) {
+    return levelled("creak", [](const std::string& name) {
         Rng rng(seedOf(name));
         // Metal bending: stick-slip, a run of small resonant catches whose pace wanders.
         const int len = frames(1.0f);
@@ -174,7 +181,7 @@ ClipRef creakLoop() {
 }
 
 ClipRef motorLoop() {
-    return cached("motor", [](const std::string& name) {
+    return levelled("motor", [](const std::string& name) {
         Rng rng(seedOf(name));
         Biquad gears;
         gears.bandpass(2200.0f, 1.5f);
@@ -191,7 +198,7 @@ ClipRef motorLoop() {
 }
 
 ClipRef thud() {
-    return cached("thud", [](const std::string& name) {
+    return levelled("thud", [](const std::string& name) {
         Rng rng(seedOf(name));
         // Something soft and springy landing: a low knock, then two smaller bounces.
         Buf x = silence(0.45f);
@@ -207,7 +214,7 @@ ClipRef thud() {
 }
 
 ClipRef pourLoop() {
-    return cached("pour", [](const std::string& name) {
+    return levelled("pour", [](const std::string& name) {
         Rng rng(seedOf(name));
         // Juice running into a glass: a soft rushing stream with small bubbles gulping up through it.
         Biquad stream, body;
@@ -231,13 +238,13 @@ ClipRef pourLoop() {
 
 ClipRef podSqueak(int variant) {
     variant = std::clamp(variant, 1, kPodSqueakVariants);
-    return cached(variantName("squeak/pod", variant), [variant](const std::string& name) {
+    return levelled(variantName("squeak/pod", variant), [variant](const std::string& name) {
         Rng rng(seedOf(name));
         // A fresh pod pressed between fingers: a short rubbery squeak, its pitch rising as the skin
         // stretches.
         const float f0 = spread(variant, kPodSqueakVariants, 620.0f, 900.0f, rng);
         const float len = rng.range(0.09f, 0.14f);
-        Buf x = silence(len + 0.12f);
+        Buf x = silence(len * 4.2f + 0.05f); // the squeak rings out to silence
         addChirp(x, 0, f0, f0 * 1.35f, len, len * 0.6f, 1.0f, 0.004f);
         addChirp(x, 0, f0 * 2.01f, f0 * 2.7f, len, len * 0.4f, 0.35f, 0.004f);
         addNoise(x, rng, 0, len * 0.5f, 0.18f, Band::Pass, f0 * 3.0f, 1.5f);
@@ -246,7 +253,7 @@ ClipRef podSqueak(int variant) {
 }
 
 ClipRef ratchet() {
-    return cached("ratchet", [](const std::string& name) {
+    return levelled("ratchet", [](const std::string& name) {
         Rng rng(seedOf(name));
         // A nut run along a bolt by a ratchet: a quick run of metal clicks, each a pawl dropping into a
         // tooth.
@@ -262,7 +269,7 @@ ClipRef ratchet() {
 }
 
 ClipRef noteCounterLoop() {
-    return cached("counter", [](const std::string& name) {
+    return levelled("counter", [](const std::string& name) {
         Rng rng(seedOf(name));
         // A note counter: paper notes flicking past a roller at speed over a small motor's hum.
         const int len = frames(1.0f);

@@ -2,6 +2,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 namespace fb::sounds {
 
@@ -9,7 +10,7 @@ using namespace fb::synth;
 
 ClipRef pump(int variant) {
     const int v = std::clamp(variant, 1, kPumpVariants);
-    return cached(variantName("pump", v), [v](const std::string& name) {
+    return levelled(variantName("pump", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = v == 1 ? 0.55f : 0.45f;
         Buf x = silence(dur + 0.03f);
@@ -20,11 +21,12 @@ ClipRef pump(int variant) {
             const float t = static_cast<float>(i) / kRate, u = t / dur;
             float env, fc;
             if (v == 1) {
-                // Pressure builds through the push, then the valve lets go.
-                env = std::pow(std::min(1.0f, t / 0.35f), 1.5f) * std::min(1.0f, (dur - t) / 0.06f);
+                // The seal bites and air rushes at once, easing as the pressure evens out; then the valve
+                // lets go.
+                env = std::min(1.0f, t / 0.008f) * (1.0f - 0.35f * u) * std::min(1.0f, (dur - t) / 0.06f);
                 fc = 900.0f + 1700.0f * std::min(1.0f, t / 0.4f);
             } else {
-                env = std::pow(std::sin(kPi * u), 1.2f) * 0.7f;
+                env = std::min(1.0f, t / 0.008f) * std::pow(1.0f - u, 0.8f) * 0.7f;
                 fc = 1400.0f - 500.0f * u;
             }
             if (i % 32 == 0) air.bandpass(fc, 0.9f);
@@ -44,7 +46,7 @@ ClipRef pump(int variant) {
 
 ClipRef balloonBurst(int variant) {
     const int v = std::clamp(variant, 1, kBalloonVariants);
-    return cached(variantName("balloon", v), [v](const std::string& name) {
+    return levelled(variantName("balloon", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.6f);
         const float tau = spread(v, kBalloonVariants, 0.01f, 0.016f, rng);
@@ -69,7 +71,7 @@ ClipRef balloonBurst(int variant) {
 
 ClipRef nailHit(int variant) {
     const int v = std::clamp(variant, 1, kNailVariants);
-    return cached(variantName("nail", v), [v](const std::string& name) {
+    return levelled(variantName("nail", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.6f);
         // Steel on steel rings; the deeper the nail, the less it rings and the more the wood answers.
@@ -89,7 +91,7 @@ ClipRef nailHit(int variant) {
 
 ClipRef hammerHit(int variant) {
     const int v = std::clamp(variant, 1, kHammerVariants);
-    return cached(variantName("hammer", v), [v](const std::string& name) {
+    return levelled(variantName("hammer", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.35f);
         const float k = spread(v, kHammerVariants, 0.88f, 1.12f, rng);
@@ -105,7 +107,7 @@ ClipRef hammerHit(int variant) {
 
 ClipRef punch(int variant) {
     const int v = std::clamp(variant, 1, kPunchVariants);
-    return cached(variantName("punch", v), [v](const std::string& name) {
+    return levelled(variantName("punch", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.35f);
         const float k = spread(v, kPunchVariants, 0.85f, 1.15f, rng);
@@ -118,7 +120,7 @@ ClipRef punch(int variant) {
 }
 
 ClipRef rubberSqueak() {
-    return cached("squeak", [](const std::string& name) {
+    return levelled("squeak", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.32f;
         Buf x = silence(dur + 0.02f);
@@ -130,7 +132,7 @@ ClipRef rubberSqueak() {
             const float t = static_cast<float>(i) / kRate, u = t / dur;
             const float f = 700.0f + 650.0f * u + 60.0f * std::sin(kTwoPi * 23.0f * t);
             ph += kTwoPi * f / kRate;
-            const float env = std::pow(std::sin(kPi * u), 0.8f);
+            const float env = std::min(1.0f, t / 0.008f) * std::pow(1.0f - u, 0.6f);
             const float grit = 0.75f + 0.25f * std::sin(kTwoPi * 61.0f * t);
             x[i] += (std::sin(ph) + 0.35f * std::sin(2.0f * ph) + 0.15f * std::sin(3.0f * ph)) * env * grit;
             x[i] += rub(rng.bi()) * env * 0.25f;
@@ -140,7 +142,7 @@ ClipRef rubberSqueak() {
 }
 
 ClipRef airHiss() {
-    return cached("hiss", [](const std::string& name) {
+    return levelled("hiss", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.5f;
         Buf x = silence(dur + 0.02f);
@@ -150,7 +152,7 @@ ClipRef airHiss() {
         for (int i = 0; i < frames(dur); ++i) {
             const float t = static_cast<float>(i) / kRate, u = t / dur;
             if (i % 32 == 0) air.bandpass(5200.0f - 2400.0f * u, 0.7f);
-            const float env = std::min(1.0f, t / 0.03f) * std::pow(1.0f - u, 1.4f);
+            const float env = std::min(1.0f, t / 0.006f) * std::pow(1.0f - u, 1.4f);
             const float n = rng.bi();
             x[i] += (air(n) + 0.35f * low(n)) * env;
         }
@@ -159,7 +161,7 @@ ClipRef airHiss() {
 }
 
 ClipRef critterBoing() {
-    return cached("boing", [](const std::string& name) {
+    return levelled("boing", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.55f;
         Buf x = silence(dur + 0.02f);
@@ -181,7 +183,7 @@ ClipRef critterBoing() {
 
 ClipRef plateShatter(int variant) {
     const int v = std::clamp(variant, 1, kShatterVariants);
-    return cached(variantName("shatter", v), [](const std::string& name) {
+    return levelled(variantName("shatter", v), [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(1.3f);
         // The plate breaks, shards fly (dense at first), and a few pieces skitter and tinkle after.
@@ -208,7 +210,7 @@ ClipRef plateShatter(int variant) {
 
 ClipRef glassCrack(int variant) {
     const int v = std::clamp(variant, 1, kGlassCrackVariants);
-    return cached(variantName("crack/glass", v), [v](const std::string& name) {
+    return levelled(variantName("crack/glass", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.5f);
         const float k = v == 1 ? 1.0f : 0.88f;
@@ -226,7 +228,7 @@ ClipRef glassCrack(int variant) {
 
 ClipRef capPop(int variant) {
     const int v = std::clamp(variant, 1, kCapVariants);
-    return cached(variantName("cap", v), [v](const std::string& name) {
+    return levelled(variantName("cap", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.4f), fizz = silence(0.4f);
         const float k = spread(v, kCapVariants, 0.85f, 1.15f, rng);
@@ -248,7 +250,7 @@ ClipRef capPop(int variant) {
 
 ClipRef firework(int variant) {
     const int v = std::clamp(variant, 1, kFireworkVariants);
-    return cached(variantName("firework", v), [v](const std::string& name) {
+    return levelled(variantName("firework", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(2.2f);
         const float k = spread(v, kFireworkVariants, 0.85f, 1.15f, rng);
@@ -282,7 +284,7 @@ ClipRef firework(int variant) {
 }
 
 ClipRef electricFizz() {
-    return cached("fizz", [](const std::string& name) {
+    return levelled("fizz", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.9f;
         Buf x = silence(dur), buzz = silence(dur);
@@ -302,13 +304,13 @@ ClipRef electricFizz() {
             addNoise(x, rng, frames(t), rng.range(0.0006f, 0.002f),
                      rng.range(0.3f, 1.0f) * std::exp(-t / 0.4f), Band::High, rng.range(2500.0f, 6000.0f));
         }
-        return finish(name, std::move(x), {0.85f, 0.001f, 0.06f, true});
+        return finish(name, std::move(x), {0.85f, 0.001f, 0.1f, true});
     });
 }
 
 ClipRef bulbSmash(int variant) {
     const int v = std::clamp(variant, 1, kBulbSmashVariants);
-    return cached(variantName("smash/bulb", v), [v](const std::string& name) {
+    return levelled(variantName("smash/bulb", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.8f);
         const float k = spread(v, kBulbSmashVariants, 0.9f, 1.12f, rng);
@@ -329,7 +331,7 @@ ClipRef bulbSmash(int variant) {
 }
 
 ClipRef giggle() {
-    return cached("giggle", [](const std::string& name) {
+    return levelled("giggle", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.95f);
         // Five quick, high "hee"s, rising then falling, from a small cartoon throat.

@@ -2,6 +2,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 #include <array>
 
@@ -10,7 +11,7 @@ namespace fb::sounds {
 using namespace fb::synth;
 
 ClipRef whirrLoop() {
-    return cached("whirr", [](const std::string& name) {
+    return levelled("whirr", [](const std::string& name) {
         Rng rng(seedOf(name));
         Biquad air, hiss;
         air.bandpass(900.0f, 0.6f);
@@ -29,7 +30,7 @@ ClipRef whirrLoop() {
 }
 
 ClipRef humLoop(HumKind kind) {
-    return cached(kind == HumKind::Ring ? "hum/ring" : "hum/roller", [&](const std::string& name) {
+    return levelled(kind == HumKind::Ring ? "hum/ring" : "hum/roller", [&](const std::string& name) {
         Rng rng(seedOf(name));
         if (kind == HumKind::Ring) {
             Biquad rumble;

@@ -3,6 +3,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 namespace fb::sounds {
 
@@ -10,7 +11,7 @@ using namespace fb::synth;
 
 ClipRef pinHit(int variant) {
     const int v = std::clamp(variant, 1, kPinVariants);
-    return cached(variantName("pin", v), [v](const std::string& name) {
+    return levelled(variantName("pin", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.6f);
         // A hollow maple pin: a bright clonk, and in the bigger hits other pins clattering after it.
@@ -29,7 +30,7 @@ ClipRef pinHit(int variant) {
 }
 
 ClipRef laneRollLoop() {
-    return cached("roll/lane", [](const std::string& name) {
+    return levelled("roll/lane", [](const std::string& name) {
         Rng rng(seedOf(name));
         Biquad body, boards;
         body.lowpass(180.0f);
@@ -46,7 +47,7 @@ ClipRef laneRollLoop() {
 }
 
 ClipRef marbleRoll() {
-    return cached("roll/marble", [](const std::string& name) {
+    return levelled("roll/marble", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 3.2f;
         Buf x = silence(dur);
@@ -55,7 +56,7 @@ ClipRef marbleRoll() {
         // A small hard ball down a wooden track: a bright purr with the ticks of the rail, fading out.
         for (size_t i = 0; i < x.size(); ++i) {
             const float t = static_cast<float>(i) / kRate;
-            const float env = std::min(1.0f, t / 0.05f) * (1.0f - 0.35f * t / dur);
+            const float env = std::min(1.0f, t / 0.008f) * (1.0f - 0.35f * t / dur);
             x[i] = roll(rng.bi()) * 0.5f * env * (0.8f + 0.2f * std::sin(kTwoPi * 9.0f * t));
         }
         for (float t = 0.02f; t < dur - 0.1f; t += rng.range(0.05f, 0.11f))
@@ -67,10 +68,10 @@ ClipRef marbleRoll() {
 
 ClipRef plasticTick(int variant) {
     const int v = std::clamp(variant, 1, kTickVariants);
-    return cached(variantName("tick/plastic", v), [v](const std::string& name) {
+    return levelled(variantName("tick/plastic", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         const float k = spread(v, kTickVariants, 0.88f, 1.14f, rng);
-        Buf x = silence(0.09f);
+        Buf x = silence(0.13f);
         // A hollow plastic ball dropping onto others: a soft tick and one small bounce.
         auto tick = [&](int at, float amp) {
             addTick(x, rng, at, amp, 3500.0f, Band::Low, 0.0015f,
@@ -83,7 +84,7 @@ ClipRef plasticTick(int variant) {
 }
 
 ClipRef hollowClack() {
-    return cached("clack/hollow", [](const std::string& name) {
+    return levelled("clack/hollow", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.45f);
         // A stick landing in a wooden box: the knock, the box's hollow body ringing, a small rattle after.
@@ -97,7 +98,7 @@ ClipRef hollowClack() {
 }
 
 ClipRef fanRunLoop() {
-    return cached("fan/run", [](const std::string& name) {
+    return levelled("fan/run", [](const std::string& name) {
         Rng rng(seedOf(name));
         OnePole a, b;
         a.cutoff(1200.0f);
@@ -113,7 +114,7 @@ ClipRef fanRunLoop() {
 }
 
 ClipRef fanRunDown() {
-    return cached("fan/rundown", [](const std::string& name) {
+    return levelled("fan/rundown", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 3.0f;
         Buf x = silence(dur);
@@ -148,14 +149,14 @@ ClipRef fanRunDown() {
 namespace fb::sounds {
 
 ClipRef carDrive() {
-    return cached("car/drive", [](const std::string& name) {
+    return levelled("car/drive", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 1.1f;
         Buf x = silence(dur);
         Biquad body, tyres;
         body.lowpass(700.0f, 1.2f);
         tyres.bandpass(2200.0f, 0.7f);
-        float phase = 0.0f;
+        float phase = 0.9f; // the first firing comes at once
         for (size_t i = 0; i < x.size(); ++i) {
             const float t = static_cast<float>(i) / kRate;
             // A tiny two-stroke revving up as the car pulls away, then fading into the distance.
@@ -164,7 +165,7 @@ ClipRef carDrive() {
             phase += rev / kRate;
             if (phase >= 1.0f) phase -= 1.0f;
             const float pulse = std::exp(-phase * 9.0f) - 0.11f;
-            const float env = std::min(1.0f, t / 0.04f) * std::exp(-t / 0.55f);
+            const float env = std::min(1.0f, t / 0.002f) * std::exp(-t / 0.55f);
             x[i] = (body(pulse + 0.25f * rng.bi()) * 1.4f + tyres(rng.bi()) * 0.08f * (t / dur)) * env;
         }
         return finish(name, std::move(x), {0.7f, 0.002f, 0.15f, true});
@@ -173,7 +174,7 @@ ClipRef carDrive() {
 
 ClipRef insectSquish(int variant) {
     const int v = std::clamp(variant, 1, kSquishVariants);
-    return cached(variantName("squish", v), [v](const std::string& name) {
+    return levelled(variantName("squish", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.3f);
         const float k = spread(v, kSquishVariants, 0.85f, 1.15f, rng);
@@ -189,7 +190,7 @@ ClipRef insectSquish(int variant) {
 
 ClipRef biteCrunch(int variant) {
     const int v = std::clamp(variant, 1, kCrunchVariants);
-    return cached(variantName("crunch", v), [v](const std::string& name) {
+    return levelled(variantName("crunch", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = spread(v, kCrunchVariants, 0.22f, 0.34f, rng);
         Buf x = silence(dur + 0.05f);
@@ -206,7 +207,7 @@ ClipRef biteCrunch(int variant) {
 }
 
 ClipRef padlockClick() {
-    return cached("padlock/click", [](const std::string& name) {
+    return levelled("padlock/click", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.2f);
         // The key's wards passing the last pin: a crisp steel tick with a short brassy ring.
@@ -218,12 +219,12 @@ ClipRef padlockClick() {
 }
 
 ClipRef padlockClunk() {
-    return cached("padlock/clunk", [](const std::string& name) {
+    return levelled("padlock/clunk", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.45f);
         // The bolt lets go (a click) and the heavy shackle slams against its stop in the brass body.
         addTick(x, rng, 0, 0.6f, 4500.0f, Band::High, 0.0008f, {{{3300, 0.01f, 0.5f}}});
-        const int at = frames(0.025f);
+        const int at = frames(0.01f);
         addChirp(x, at, 150.0f, 70.0f, 0.05f, 0.06f, 1.0f, 0.001f);
         addTick(x, rng, at, 0.9f, 2500.0f, Band::Low, 0.003f,
                 {{{620, 0.05f, 0.7f}}, {{1380, 0.04f, 0.5f}}, {{2240, 0.03f, 0.35f}}, {{3560, 0.02f, 0.2f}}});
@@ -232,7 +233,7 @@ ClipRef padlockClunk() {
 }
 
 ClipRef springBoing() {
-    return cached("jelly/boing", [](const std::string& name) {
+    return levelled("jelly/boing", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float dur = 0.7f;
         Buf x = silence(dur);

@@ -2,6 +2,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 #include <algorithm>
 #include <array>
@@ -52,9 +53,9 @@ float midiToHz(int midi) {
 }
 
 ClipRef woodClick() {
-    return cached("click", [](const std::string& name) {
+    return levelled("click", [](const std::string& name) {
         Rng rng(seedOf(name));
-        Buf x = silence(0.15f);
+        Buf x = silence(0.3f);
         // Hard wooden balls knocking: a bright, quickly damped knock.
         const float f = 1450.0f;
         addMode(x, 0, f, 0.035f, 1.0f);
@@ -68,7 +69,7 @@ ClipRef woodClick() {
 
 ClipRef pianoNote(int midi) {
     const int m = std::clamp(midi, 21, 108);
-    return cached("piano/" + noteName(m), [m](const std::string& name) {
+    return levelled("piano/" + noteName(m), [m](const std::string& name) {
         Rng rng(seedOf(name));
         const float f = midiToHz(m);
         const float dur = std::clamp(1.8f - (m - 60) * 0.03f, 0.8f, 2.2f);
@@ -95,13 +96,14 @@ ClipRef pianoNote(int midi) {
         bank.render(x, 0);
         onset(x, 0, 0.002f);
         addNoise(x, rng, 0, 0.012f, 0.12f, Band::Low, 800.0f);
-        return finish(name, std::move(x), {0.85f, 0.0005f, 0.08f});
+        // The damper falls over 0.2 s: a quicker release is heard as a tick.
+        return finish(name, std::move(x), {0.85f, 0.0005f, 0.2f});
     });
 }
 
 ClipRef keyboardNote(int midi) {
     const int m = std::clamp(midi, 36, 96);
-    return cached("keyboard/" + noteName(m), [m](const std::string& name) {
+    return levelled("keyboard/" + noteName(m), [m](const std::string& name) {
         const float f = midiToHz(m);
         const float dur = 0.8f;
         Buf x = silence(dur);
@@ -144,7 +146,7 @@ ClipRef keyboardNote(int midi) {
 
 ClipRef xylophone(int midi) {
     const int m = std::clamp(midi, 53, 96);
-    return cached("xylophone/" + noteName(m), [m](const std::string& name) {
+    return levelled("xylophone/" + noteName(m), [m](const std::string& name) {
         Rng rng(seedOf(name));
         const float f = midiToHz(m);
         const float tau1 = std::clamp(tauFor(m + 12, 0.55f, 0.7f), 0.12f, 0.8f);
@@ -161,13 +163,13 @@ ClipRef xylophone(int midi) {
         b.render(x, 0);
         onset(x, 0, 0.0007f);
         addNoise(x, rng, 0, 0.0008f, 0.15f, Band::High, 2000.0f);
-        return finish(name, std::move(x), {0.85f, 0.0003f, 0.05f});
+        return finish(name, std::move(x), {0.85f, 0.0003f, 0.1f});
     });
 }
 
 ClipRef musicBox(int track) {
     const int tr = std::clamp(track, 1, kMusicBoxTracks);
-    return cached(variantName("musicbox", tr), [tr](const std::string& name) {
+    return levelled(variantName("musicbox", tr), [tr](const std::string& name) {
         Rng rng(seedOf(name));
         struct Note {
             int midi; // 0: rest
@@ -244,7 +246,7 @@ ClipRef musicBox(int track) {
 }
 
 ClipRef bell() {
-    return cached("bell", [](const std::string& name) {
+    return levelled("bell", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(3.0f);
         const float f = 1046.5f; // C6
@@ -374,7 +376,7 @@ std::vector<Tune> makeTunes() {
 // One tine of the comb, plucked once.
 ClipRef musicBoxNote(int midi) {
     const int m = std::clamp(midi, 60, 108);
-    return cached("musicbox/note/" + noteName(m), [m](const std::string& name) {
+    return levelled("musicbox/note/" + noteName(m), [m](const std::string& name) {
         Rng rng(seedOf(name));
         const float f = midiToHz(m);
         const float tau = std::clamp(tauFor(m - 12, 1.3f, 0.75f), 0.35f, 1.6f);
@@ -422,14 +424,14 @@ const Tune& tuneScore(int n) {
 
 ClipRef tune(int n) {
     const int k = std::clamp(n, 1, kTunes);
-    return cached(variantName("tune", k), [k](const std::string& name) {
+    return levelled(variantName("tune", k), [k](const std::string& name) {
         const Tune& t = tuneScore(k);
         return renderTune(t.instrument, t.notes, name);
     });
 }
 
 ClipRef breathChime() {
-    return cached("chime/breath", [](const std::string& name) {
+    return levelled("chime/breath", [](const std::string& name) {
         Buf x = silence(4.5f);
         // A soft mallet on a small bowl, a fifth and then its upper note, slowly beating.
         for (auto [f, at] : {std::pair{392.0f, 0.0f}, std::pair{587.33f, 0.3f}}) {

@@ -2,6 +2,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 namespace fb::sounds {
 
@@ -9,7 +10,7 @@ using namespace fb::synth;
 
 ClipRef popcorn(int variant) {
     const int v = std::clamp(variant, 1, kPopcornVariants);
-    return cached(variantName("popcorn", v), [v](const std::string& name) {
+    return levelled(variantName("popcorn", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.12f);
         static const float band[kPopcornVariants] = {900, 1100, 1300, 1500, 1700, 2000, 2400, 1200};
@@ -30,7 +31,7 @@ ClipRef popcorn(int variant) {
 
 ClipRef splash(int variant) {
     const int v = std::clamp(variant, 1, kSplashVariants);
-    return cached(variantName("splash", v), [v](const std::string& name) {
+    return levelled(variantName("splash", v), [v](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(1.1f), spray = silence(1.1f);
         const float k = v == 1 ? 1.0f : 0.8f;
@@ -65,7 +66,7 @@ ClipRef splash(int variant) {
 }
 
 ClipRef cry() {
-    return cached("cry", [](const std::string& name) {
+    return levelled("cry", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(1.9f);
         // "Waaaah", then two sobs.
@@ -79,11 +80,11 @@ ClipRef cry() {
             return 480.0f - 320.0f * s;
         };
         auto vowel = [](float t) {
-            if (t < 1.15f) return lerp(kVowelU, kVowelA, std::min(1.0f, t / 0.08f));
+            if (t < 1.15f) return lerp(kVowelU, kVowelA, std::min(1.0f, t / 0.015f));
             return kVowelUh;
         };
         auto level = [](float t) {
-            if (t < 1.15f) return std::min({1.0f, t / 0.06f, (1.15f - t) / 0.15f});
+            if (t < 1.15f) return std::min({1.0f, t / 0.012f, (1.15f - t) / 0.15f});
             for (float s : {1.25f, 1.5f})
                 if (t >= s && t < s + 0.15f)
                     return std::min({1.0f, (t - s) / 0.02f, (s + 0.15f - t) / 0.06f}) * 0.7f;
@@ -96,7 +97,7 @@ ClipRef cry() {
 }
 
 ClipRef laugh() {
-    return cached("laugh", [](const std::string& name) {
+    return levelled("laugh", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(1.5f);
         // Six "ha"s, each an aspirated h into a voiced a, running down in pitch and strength.
@@ -133,7 +134,7 @@ ClipRef laugh() {
 }
 
 ClipRef petalPluck() {
-    return cached("leaf/pluck", [](const std::string& name) {
+    return levelled("leaf/pluck", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.22f);
         // The stem's fibres give: a dry tick, a short tear of papery noise, and the petal's light flutter.
@@ -152,28 +153,28 @@ ClipRef petalPluck() {
 }
 
 ClipRef leafRustle() {
-    return cached("leaf/rustle", [](const std::string& name) {
+    return levelled("leaf/rustle", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float len = 0.6f;
         Buf x = silence(len);
         // Leaves brushing each other: many crisp grains, denser at first, through a bright band.
         addImpulses(x, rng, 0, frames(len), 900.0f,
-                    [](float t) { return std::exp(-t / 0.22f) * std::min(1.0f, t / 0.03f); });
+                    [](float t) { return std::exp(-t / 0.22f) * std::min(1.0f, t / 0.006f); });
         filterBand(x, 3400.0f, 0.8f);
         Biquad body;
         body.bandpass(900.0f, 0.6f);
         for (size_t i = 0; i < x.size(); ++i) {
             const float t = static_cast<float>(i) / kRate;
-            x[i] += body(rng.bi()) * 0.25f * std::exp(-t / 0.15f) * std::min(1.0f, t / 0.02f);
+            x[i] += body(rng.bi()) * 0.25f * std::exp(-t / 0.15f) * std::min(1.0f, t / 0.006f);
         }
         // A stem or two knocking on the soil.
-        addMode(x, frames(rng.range(0.15f, 0.3f)), 240.0f, 0.02f, 0.4f);
+        addMode(x, frames(rng.range(0.15f, 0.3f)), 240.0f, 0.02f, 0.15f);
         return finish(name, std::move(x), {0.75f, 0.002f, 0.08f, true});
     });
 }
 
 ClipRef plushSquish() {
-    return cached("plush/squish", [](const std::string& name) {
+    return levelled("plush/squish", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.45f);
         // Stuffing pressed flat: a muffled puff of air out of the fabric, its soft thump and a brush of
@@ -193,7 +194,7 @@ ClipRef plushSquish() {
 }
 
 ClipRef fishFlick() {
-    return cached("fish/flick", [](const std::string& name) {
+    return levelled("fish/flick", [](const std::string& name) {
         Rng rng(seedOf(name));
         Buf x = silence(0.3f);
         // A tail whips round: a swish of water rising in pitch, then the bubbles it leaves.
@@ -202,19 +203,21 @@ ClipRef fishFlick() {
         for (int i = 0; i < n; ++i) {
             const float u = static_cast<float>(i) / n;
             if (i % 16 == 0) swish.bandpass(500.0f + 1800.0f * u, 2.5f);
-            x[i] += swish(rng.bi()) * std::sin(kPi * u) * 1.5f;
+            // A wider band is a louder one: held level as it rises.
+            x[i] += swish(rng.bi()) * std::min(1.0f, u / 0.08f) * (1.0f - 0.6f * u) * 3.0f *
+                    std::sqrt(500.0f / (500.0f + 1800.0f * u));
         }
         for (int k = 0; k < 4; ++k) {
             const float f0 = rng.range(700.0f, 1300.0f);
             addChirp(x, frames(0.05f + 0.04f * k + rng.range(0.0f, 0.02f)), f0, f0 * 1.8f, 0.03f, 0.018f,
-                     0.45f - 0.08f * k, 0.002f);
+                     0.12f - 0.02f * k, 0.002f);
         }
         return finish(name, std::move(x), {0.8f, 0.002f, 0.04f, true});
     });
 }
 
 ClipRef bubbleLoop() {
-    return cached("bubbles", [](const std::string& name) {
+    return levelled("bubbles", [](const std::string& name) {
         Rng rng(seedOf(name));
         const float len = 4.0f;
         Biquad murmur;

@@ -2,6 +2,7 @@
 #include "sounds/sounds.h"
 
 #include "platform/audio/synth.h"
+#include "sounds/levelled.h"
 
 #include <charconv>
 
@@ -198,6 +199,94 @@ const std::vector<std::string>& catalogue() {
         return n;
     }();
     return names;
+}
+
+namespace {
+
+// Held sounds sit a little under the brief ones: a loop goes on for as long as the finger does, and at
+// the same short-term loudness it reads louder and tires sooner. Blows land harder than taps; notes sing
+// out over the taps around them.
+constexpr KindLevel kLevels[] = {
+    {Kind::Pop, "pop", -16.0f},   {Kind::Click, "click", -17.0f}, {Kind::Knock, "knock", -13.0f},
+    {Kind::Rub, "rub", -15.0f},   {Kind::Note, "note", -13.0f},   {Kind::Voice, "voice", -14.0f},
+    {Kind::Loop, "loop", -18.0f},
+};
+
+// A one-shot's kind by the first segment of its name.
+constexpr std::pair<std::string_view, Kind> kFirstSegment[] = {
+    {"pop", Kind::Pop},       {"popcorn", Kind::Pop},    {"cap", Kind::Pop},
+
+    {"click", Kind::Click},   {"clack", Kind::Click},    {"tick", Kind::Click},     {"padlock", Kind::Click},
+    {"ratchet", Kind::Click},
+
+    {"hammer", Kind::Knock},  {"nail", Kind::Knock},     {"punch", Kind::Knock},    {"pin", Kind::Knock},
+    {"thud", Kind::Knock},    {"crack", Kind::Knock},    {"balloon", Kind::Knock},  {"shatter", Kind::Knock},
+    {"smash", Kind::Knock},   {"firework", Kind::Knock}, {"crunch", Kind::Knock},   {"squish", Kind::Knock},
+    {"splash", Kind::Knock},
+
+    {"slide", Kind::Rub},     {"press", Kind::Rub},      {"cut", Kind::Rub},        {"zipper", Kind::Rub},
+    {"pump", Kind::Rub},      {"hiss", Kind::Rub},       {"squeak", Kind::Rub},     {"leaf", Kind::Rub},
+    {"plush", Kind::Rub},     {"fish", Kind::Rub},       {"car", Kind::Rub},        {"fan", Kind::Rub},
+    {"roll", Kind::Rub},      {"fizz", Kind::Rub},       {"jelly", Kind::Rub},      {"boing", Kind::Rub},
+
+    {"piano", Kind::Note},    {"keyboard", Kind::Note},  {"xylophone", Kind::Note}, {"musicbox", Kind::Note},
+    {"bell", Kind::Note},     {"chime", Kind::Note},     {"tune", Kind::Note},
+
+    {"cry", Kind::Voice},     {"laugh", Kind::Voice},    {"giggle", Kind::Voice},
+};
+
+// Whole names whose first segment says the wrong thing.
+constexpr std::pair<std::string_view, Kind> kWholeName[] = {
+    {"clack/hollow", Kind::Knock},  // a wooden stick dropped into a box
+    {"padlock/clunk", Kind::Knock}, // a shackle slammed shut
+};
+
+// Clips the toys play on their own, not in the frame of a touch: their peak may come later.
+constexpr std::string_view kNotOnTouch[] = {
+    "firework/",    // the bang, when the rocket has flown
+    "giggle",       // the jack's laugh, once it has sprung up
+    "laugh",        // the panda's laugh, once it is back on its feet
+    "chime/breath", // the breathing exercise's paced chime, a soft mallet on a bowl
+    "musicbox/",    // tunes: the first note sounds at once, a later chord may be louder
+    "tune/",
+};
+
+} // namespace
+
+std::span<const KindLevel> kindLevels() {
+    return kLevels;
+}
+
+const KindLevel& levelOf(Kind kind) {
+    for (const KindLevel& l : kLevels)
+        if (l.kind == kind) return l;
+    return kLevels[0];
+}
+
+std::optional<Kind> kindOf(const AudioClip& clip) {
+    if (clip.loopable) return Kind::Loop;
+    const std::string_view name = clip.name;
+    for (auto [whole, kind] : kWholeName)
+        if (name == whole) return kind;
+    const std::string_view first = name.substr(0, name.find('/'));
+    for (auto [segment, kind] : kFirstSegment)
+        if (first == segment) return kind;
+    return std::nullopt;
+}
+
+bool isTouchClip(const AudioClip& clip) {
+    const std::string_view name = clip.name;
+    for (std::string_view n : kNotOnTouch)
+        if (n.ends_with('/') ? name.starts_with(n) : name == n) return false;
+    return true;
+}
+
+ClipRef level(ClipRef made) {
+    const std::optional<Kind> kind = made ? kindOf(*made) : std::nullopt;
+    if (!kind) return made;
+    auto c = std::make_shared<AudioClip>(*made);
+    synth::levelTo(c->samples, levelOf(*kind).loudness, kClipCeiling, c->loopable);
+    return c;
 }
 
 void clearCache() {

@@ -11,10 +11,12 @@
 // [SECTION] impact: pump, balloons, nails, hammer, punch, plates, glass, caps, fireworks, fizz, bulbs, giggle
 // [SECTION] kit: spinner whirr, ring and roller hums
 // [SECTION] the library by text name (scene data): "pop/soft/3", "piano/A4", "xylophone/72", "click"
+// [SECTION] levels: each clip's kind, the kind's loudness, and the rules every clip keeps
 #pragma once
 #include "platform/audio/clip.h"
 #include "platform/audio/score.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -180,5 +182,35 @@ int noteNumber(std::string_view note);
 std::string noteName(int midi);
 // Forgets every clip made so far (benchmarks); clips still held elsewhere live on.
 void clearCache();
+
+// [SECTION] levels
+// Every clip is made at the loudness of its kind (synth::loudness: K-weighted, the loudest 100 ms), so a
+// scene plays it at volume 1 and things heard side by side match: the click of a dial beside its ring's hum.
+// A scene that plays a source quieter on purpose says so where it builds it; the scene tests hold every
+// source to its kind's level.
+enum class Kind {
+    Pop,   // pops and snaps: bubbles, domes, caps, popcorn
+    Click, // small mechanical answers: clicks, clacks, ticks, a ratchet, a key
+    Knock, // blows and breakage: hammers, nails, punches, pins, cracks, bursts, shattering
+    Rub,   // gestures that last: slides, cuts, pumps, squeezes, rustles, a zip, a spring
+    Note,  // tuned instruments, bells, chimes and tunes
+    Voice, // cartoon voices
+    Loop,  // everything looped: hums, whirrs, motors, beds
+};
+struct KindLevel {
+    Kind kind;
+    std::string_view name;
+    float loudness; // dB, as synth::loudness measures
+};
+std::span<const KindLevel> kindLevels();
+const KindLevel& levelOf(Kind kind);
+// The kind of a clip: loops by their flag, else by the first segment of the name ("pop/wrap/3": a pop),
+// with a few whole names told apart ("clack/hollow" is a knock); nothing for a name it does not know.
+std::optional<Kind> kindOf(const AudioClip& clip);
+// Played in answer to a touch, so at full strength within kTouchPeakSeconds of its start: every clip but
+// the few the toys play on their own (a tune's later bars, a breathing chime, a firework's bang).
+bool isTouchClip(const AudioClip& clip);
+constexpr float kTouchPeakSeconds = 0.02f;
+constexpr float kClipCeiling = 0.9f; // no clip's peak goes higher: headroom for overlapping one-shots
 
 } // namespace fb::sounds

@@ -72,6 +72,14 @@ struct Biquad {
                     al = std::sin(w) / (2 * q);
         set((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + al, -2 * c, 1 - al);
     }
+    // Lifts (or cuts) everything above `hz` by `db`, RBJ's shelf with a slope of 1.
+    void highshelf(float hz, float db) {
+        const float A = std::pow(10.0f, db / 40.0f), w = kTwoPi * std::min(hz, kRate * 0.45f) / kRate,
+                    c = std::cos(w), al = std::sin(w) / 2.0f * std::sqrt(2.0f), s = 2.0f * std::sqrt(A) * al;
+        set(A * ((A + 1) + (A - 1) * c + s), -2 * A * ((A - 1) + (A + 1) * c),
+            A * ((A + 1) + (A - 1) * c - s), (A + 1) - (A - 1) * c + s, 2 * ((A - 1) - (A + 1) * c),
+            (A + 1) - (A - 1) * c - s);
+    }
     // Unity gain at the centre.
     void bandpass(float hz, float q) {
         const float w = kTwoPi * std::min(hz, kRate * 0.45f) / kRate, c = std::cos(w),
@@ -134,8 +142,7 @@ class ModeBank {
         if (k / 4 >= lanes_.size()) lanes_.push_back({});
         Lane& l = lanes_[k / 4];
         const size_t j = k % 4;
-        l.c[j] = static_cast<float>(2.0 * r * std::cos(w));
-        l.r2[j] = static_cast<float>(r * r);
+        tune(l.c[j], l.r2[j], w, r);
         l.y1[j] = static_cast<float>(amp / r * std::sin(-w + phase));
         l.y2[j] = static_cast<float>(amp / (r * r) * std::sin(-2.0 * w + phase));
         l.gain[j] = static_cast<float>(std::sin(w));
@@ -214,6 +221,39 @@ class ModeBank {
     }
 
   private:
+    // The lanes run in float, where 2 r cos(w) lies so near 2 that rounding alone would put a bass note
+    // several cents out: of the floats a few steps either side, the pair whose pitch is truest is kept.
+    static void tune(float& c, float& r2, double w, double r) {
+        const float c0 = static_cast<float>(2.0 * r * std::cos(w)), r0 = static_cast<float>(r * r);
+        double best = 1e9;
+        float ci = c0;
+        for (int k = 0; k < 4; ++k)
+            ci = std::nextafter(ci, 0.0f);
+        for (int i = 0; i < 9; ++i, ci = std::nextafter(ci, 4.0f)) {
+            float ri = r0;
+            for (int k = 0; k < 4; ++k)
+                ri = std::nextafter(ri, 0.0f);
+            for (int j = 0; j < 9; ++j, ri = std::nextafter(ri, 2.0f)) {
+                // Judged by the four-sample step render() takes, made in float as it makes it.
+                float a[4], b[4];
+                a[0] = ci, b[0] = -ri;
+                a[1] = ci * a[0] - ri, b[1] = ci * b[0];
+                for (int k = 2; k < 4; ++k) {
+                    a[k] = ci * a[k - 1] - ri * a[k - 2];
+                    b[k] = ci * b[k - 1] - ri * b[k - 2];
+                }
+                const double trace = static_cast<double>(a[3]) + b[2],
+                             det = static_cast<double>(a[3]) * b[2] - static_cast<double>(b[3]) * a[2];
+                const double err =
+                    w < kPi / 8
+                        ? std::fabs(std::acos(std::clamp(trace / (2.0 * std::sqrt(det)), -1.0, 1.0)) -
+                                    4.0 * w)
+                        : std::fabs(
+                              std::acos(std::min(1.0, ci / (2.0 * std::sqrt(static_cast<double>(ri))))) - w);
+                if (err < best) best = err, c = ci, r2 = ri;
+            }
+        }
+    }
     typedef float V4 __attribute__((vector_size(16)));
     struct Lane {
         V4 c{}, r2{}, y1{}, y2{}, gain{};
@@ -322,7 +362,8 @@ inline ClipRef finish(std::string name, Buf x, const Finish& f = {}) {
     }
     const int n = static_cast<int>(x.size());
     const int fi = std::min(n / 2, std::max(1, frames(f.fadeIn)));
-    const int fo = std::min(n / 2, std::max(1, frames(f.fadeOut)));
+    // Never shorter than 20 ms: a quicker fade cuts a ringing tail off with a tick of its own.
+    const int fo = std::min(n / 2, std::max(frames(0.02f), frames(f.fadeOut)));
     for (int i = 0; i < fi; ++i)
         x[i] *= 0.5f - 0.5f * std::cos(kPi * i / fi);
     for (int i = 0; i < fo; ++i)
@@ -346,6 +387,28 @@ inline void foldSeam(Buf& x, int length) {
     x.resize(static_cast<size_t>(length));
 }
 
+// Turns a loop round (it is a circle: nothing changes but where it starts) so it begins at the last zero
+// crossing before its loudest 5 ms: started by a touch, it answers at once and without a click.
+inline void startAtLoudest(Buf& x) {
+    const int n = static_cast<int>(x.size()), w = std::min(n, frames(0.005f));
+    if (w < 2) return;
+    double sum = 0.0, best = -1.0;
+    int loudest = 0; // where the loudest window starts
+    for (int i = 0; i < n + w; ++i) {
+        const float v = x[i % n];
+        sum += v * v;
+        if (i >= w) sum -= x[(i - w) % n] * x[(i - w) % n];
+        if (i >= w - 1 && sum > best) best = sum, loudest = (i - w + 1) % n;
+    }
+    for (int k = 0; k < n; ++k) {
+        const int i = (loudest - k + n) % n, before = (i - 1 + n) % n;
+        if ((x[before] < 0.0f) != (x[i] < 0.0f)) {
+            std::rotate(x.begin(), x.begin() + i, x.end());
+            return;
+        }
+    }
+}
+
 inline ClipRef finishLoop(std::string name, Buf x, float peak) {
     // No DC filter: its state would break the seam. Loops are built from zero-mean parts.
     float mean = 0.0f;
@@ -354,12 +417,82 @@ inline ClipRef finishLoop(std::string name, Buf x, float peak) {
     mean /= std::max<size_t>(1, x.size());
     for (float& v : x)
         v -= mean;
+    startAtLoudest(x);
     normalise(x, peak);
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
     c->samples = std::move(x);
     c->loopable = true;
     return c;
+}
+
+// [SECTION] measuring
+// How loud a clip sounds, in dB: K-weighted as broadcast loudness meters weigh (a +4 dB shelf above 1.7 kHz,
+// a high pass at 38 Hz), then the mean square over the loudest `window` seconds (a clip shorter than the
+// window counts as padded with silence: a brief tick sounds quieter than a held note of the same peak),
+// as -0.691 + 10 log10(mean square). A full-scale 1 kHz sine reads about 0.
+inline float loudness(const float* x, size_t n, float window = 0.1f) {
+    Biquad shelf, low;
+    shelf.highshelf(1681.0f, 4.0f);
+    low.highpass(38.0f, 0.5f);
+    const size_t w = static_cast<size_t>(std::max(1, frames(window)));
+    std::vector<float> sq(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float y = low(shelf(x[i]));
+        sq[i] = y * y;
+    }
+    double sum = 0.0, best = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += sq[i];
+        if (i >= w) sum -= sq[i - w];
+        best = std::max(best, sum);
+    }
+    return -0.691f + 10.0f * static_cast<float>(std::log10(std::max(best / static_cast<double>(w), 1e-12)));
+}
+inline float loudness(const Buf& x, float window = 0.1f) {
+    return loudness(x.data(), x.size(), window);
+}
+
+// Holds every sample under `ceiling`: the gain goes down smoothly over the millisecond before each peak
+// that would pass it, and back up over `release` seconds. Only the loudest transients are touched.
+inline void limit(Buf& x, float ceiling, float release = 0.02f) {
+    const size_t n = x.size();
+    if (n == 0) return;
+    std::vector<float> g(n);
+    for (size_t i = 0; i < n; ++i)
+        g[i] = std::min(1.0f, ceiling / std::max(std::fabs(x[i]), 1e-9f));
+    // Backwards: the gain is already down when the peak arrives (a millisecond's look-ahead).
+    const float attack = 1.0f - std::exp(-3.0f / std::max(1, frames(0.001f)));
+    for (size_t i = n - 1; i-- > 0;)
+        g[i] = std::min(g[i], g[i + 1] + (1.0f - g[i + 1]) * attack);
+    const float back = 1.0f - std::exp(-1.0f / (release * kRate));
+    float e = 1.0f;
+    for (size_t i = 0; i < n; ++i) {
+        e = std::min(g[i], e + (1.0f - e) * back);
+        x[i] *= e;
+    }
+}
+
+inline float peakOf(const Buf& x) {
+    float m = 0.0f;
+    for (float v : x)
+        m = std::max(m, std::fabs(v));
+    return m;
+}
+
+// Scales `x` to a loudness of `db`. Where that would lift a peak past `ceiling`, the peaks are limited and
+// the loudness made up again; a loop is only scaled (a limiter's gain would not run on across its seam), so
+// a peakier loop stays quieter and says so by its loudness.
+inline void levelTo(Buf& x, float db, float ceiling, bool loop) {
+    for (int pass = 0; pass < 6; ++pass) {
+        const float g = std::pow(10.0f, (db - loudness(x)) / 20.0f);
+        for (float& v : x)
+            v *= g;
+        if (peakOf(x) <= ceiling) return;
+        if (loop) break;
+        limit(x, ceiling);
+    }
+    normalise(x, std::min(ceiling, peakOf(x)));
 }
 
 // [SECTION] naming, seeding and the cache
