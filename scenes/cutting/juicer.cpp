@@ -281,7 +281,7 @@ void buildJuicer(World& w) {
     }
 
     // [SECTION] sounds
-    toy->fruitS = soundChild(w, game, "FruitIn", "splash/1", 0.7f);
+    toy->fruitS = soundChild(w, game, "FruitIn", "splash/1");
     toy->juicerS = sound(w.create("Motor", game), Clips::get("juicer"), 0.8f, true);
     toy->gFill = sound(w.create("Pour", game), Clips::get("pour"), 0.8f, true);
 

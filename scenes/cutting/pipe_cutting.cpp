@@ -110,7 +110,7 @@ void buildPipeSlicing(World& w) {
     scene->knife = knife;
     scene->pipe = slicingPipe(clay("Clay pipe", palette::coral));
     scene->pipeS = soundChild(w, game, "Landing", sounds::thud(), 0.8f);
-    soundChild(w, box, "Rolling", sounds::slide(1), 0.6f)->playOnAwake = true;
+    soundChild(w, box, "Rolling", sounds::slide(1))->playOnAwake = true;
 
     addToyBar(w);
 }

@@ -212,7 +212,7 @@ void buildMelonSeeds(World& w) {
     Object* slices = w.create("Slices");
     slices->setPosition({0.0f, 0.1f, 0.0f});
     Object* manager = w.create("melonManager");
-    sound(manager, Clips::get("pop/hard/3"), 0.8f);
+    sound(manager, Clips::get("pop/hard/3"));
     auto* toy = manager->add<melonScript>();
     toy->objP = slices;
     toy->seeds = melonSlice(

@@ -53,8 +53,8 @@ Prefab pencil(PencilLooks looks) {
         limit->maxY = kPenPos.y + kTravel;
         auto* grind = root.add<pencilGrind>();
         grind->body = body;
-        grind->rasp = soundChild(w, &root, "Rasp", "cut/sand/2", 0.7f);
-        grind->seat = soundChild(w, &root, "Seat", "click/soft/2", 0.5f);
+        grind->rasp = soundChild(w, &root, "Rasp", "cut/sand/2");
+        grind->seat = soundChild(w, &root, "Seat", "click/soft/2");
     };
 }
 

@@ -193,8 +193,7 @@ void toolPickup::onPointerDown() {
 }
 
 void clinkOnTouch(World& w, Object* tool) {
-    tool->add<toolPickup>()->clink =
-        soundChild(w, tool, "Clink", sounds::click(sounds::ClickKind::Hard, 3), 0.35f);
+    tool->add<toolPickup>()->clink = soundChild(w, tool, "Clink", sounds::click(sounds::ClickKind::Hard, 3));
 }
 
 MeshRenderer* show(Object* o, MeshRef mesh, MaterialRef mat) {

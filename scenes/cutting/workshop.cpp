@@ -121,7 +121,7 @@ void buildMoneyMachine(World& w) {
     paper->texture = "stripes";
     toy->money =
         note(shapes::box({4.0f, 0.04f, 1.9f}), paper, gloss("Note Ink", {0.2f, 0.5f, 0.25f, 1.0f}, 0.3f));
-    toy->moneyS = sound(w.create("Whirr", machine), Clips::get("counter"), 0.6f, true);
+    toy->moneyS = sound(w.create("Whirr", machine), Clips::get("counter"), 1.0f, true);
 
     Object* ui = canvas(w, "MoneyUi");
     Object* btn =

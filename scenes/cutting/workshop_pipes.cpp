@@ -235,7 +235,7 @@ void buildPipeBending(World& w) {
     toy->pipe1 = pipes[0];
     toy->pipe2 = pipes[1];
     toy->pipe3 = pipes[2];
-    AudioSource* creak = soundChild(w, game, "Creak", sounds::creakLoop(), 0.7f);
+    AudioSource* creak = soundChild(w, game, "Creak", sounds::creakLoop());
     creak->setLoop(true);
     toy->pipeS = creak;
 

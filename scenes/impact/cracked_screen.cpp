@@ -192,7 +192,7 @@ void buildCrackedScreen(World& w) {
     toy->crack = crackDecal();
     toy->part1 = sparks();
     toy->crackS = soundChild(w, game, "CrackSound", "crack/glass/1", 0.9f);
-    toy->currentS = soundChild(w, game, "CurrentSound", "fizz", 0.6f);
+    toy->currentS = soundChild(w, game, "CurrentSound", "fizz");
     addToyBar(w);
 }
 

@@ -31,7 +31,7 @@ void buildChakiDial(World& w) {
     auto* chaki = dial->add<chakiScript>();
     chaki->rotateObj = dial;
     chaki->moveObj = w.create("ChakiMotion");
-    chaki->chakiS = sound(dial, sounds::click(sounds::ClickKind::Hard, 1), 0.8f);
+    chaki->chakiS = sound(dial, sounds::click(sounds::ClickKind::Hard, 1));
 
     Object* wheel = w.create("ClickWheel");
     wheel->setPosition({0, -2.9f, 0});
@@ -42,7 +42,7 @@ void buildChakiDial(World& w) {
     auto* clicks = wheel->add<playRotateSound>();
     clicks->rotateObj = wheel;
     clicks->moveObj1 = w.create("WheelMotion");
-    clicks->rotateS = sound(wheel, sounds::clack(sounds::ClackKind::Switch, 2), 0.7f);
+    clicks->rotateS = sound(wheel, sounds::clack(sounds::ClackKind::Switch, 2));
     addToyBar(w);
 }
 

@@ -33,7 +33,7 @@ void buildGearTrain(World& w) {
     drive->obj3 = gears[2];
     drive->obj4 = gears[3];
     Object* tick = w.create("GearSound");
-    sound(tick, sounds::click(sounds::ClickKind::Hard, 2), 0.6f);
+    sound(tick, sounds::click(sounds::ClickKind::Hard, 2));
     drive->moveObj = tick;
     addToyBar(w);
 }

@@ -26,7 +26,7 @@ Object* turningToy(World& w, const char* name, Vec3 pos, Vec3 euler, float touch
     auto* turn = toy->add<Turn>();
     Object* proxy = w.create(std::string(name) + "Motion");
     turn->moveObj = proxy;
-    turn->rotateS = sound(toy, std::move(hum), 0.7f, true);
+    turn->rotateS = sound(toy, std::move(hum), 1.0f, true);
     return toy;
 }
 

@@ -25,7 +25,7 @@ void buildRollerToy(World& w) {
     Object* controller = w.create("Rollers");
     auto* rollers = controller->add<rollerRotate>();
     rollers->speed = 30.0f;
-    rollers->ringS = sound(controller, sounds::humLoop(sounds::HumKind::Roller), 0.5f, true);
+    rollers->ringS = sound(controller, sounds::humLoop(sounds::HumKind::Roller), 1.0f, true);
     const Color colours[3] = {palette::orange, palette::sky, palette::mint};
     for (int i = 0; i < 3; ++i) {
         Object* r = w.create("Roller" + std::to_string(i + 1));

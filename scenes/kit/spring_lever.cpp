@@ -35,7 +35,7 @@ void buildSpringLever(World& w) {
     cube->setPosition({-4.23f, 11.80519f, 0});
     look(cube, shapes::roundedBox({2.0f, 1.0f, 2.0f}, 0.3f, 4), palette::coral);
     cube->add<BoxCollider>()->size = {2.0f, 1.0f, 2.0f};
-    sound(cube, sounds::slide(2), 0.6f);
+    sound(cube, sounds::slide(2));
     auto* squash = cube->add<springDistance>();
 
     // A bead on a gauge, pushed along as the spring is squashed.

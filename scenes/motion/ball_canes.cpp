@@ -143,7 +143,7 @@ void buildBallAndCanes(World& w) {
         auto* swipe = root.add<SwipeScript>();
         swipe->throwForceInXandY = 0.2f;
         swipe->throwForceInZ = 35.0f;
-        sound(&root, sounds::pump(2), 0.5f);
+        sound(&root, sounds::pump(2));
     };
     w.instantiate(ball, hitColPlane::kBallAt, identityQuat(), balls);
     meshPart(w, "Tee", nullptr, shapes::cylinder(0.08f, 0.5f, 24), oak,

@@ -101,8 +101,7 @@ void buildBallGlass(World& w) {
             flatBall(ballMesh, candy("Candy " + std::to_string(i), ballColor(i)), kBallRadius, 0.05f, 0.45f));
     Object* ticks = w.create("Ticks", root);
     for (int v = 1; v <= sounds::kTickVariants; ++v)
-        toy->objS.emplace_back(
-            soundChild(w, ticks, "Tick" + std::to_string(v), sounds::plasticTick(v), 0.7f));
+        toy->objS.emplace_back(soundChild(w, ticks, "Tick" + std::to_string(v), sounds::plasticTick(v)));
 
     // The colour buttons and the pour button.
     Object* ui = w.create("Controls");

@@ -145,7 +145,7 @@ void buildBallGun(World& w) {
     Object* pops = w.create("Pops", root);
     for (int v = 1; v <= 4; ++v)
         toy->objS.emplace_back(
-            soundChild(w, pops, "Pop" + std::to_string(v), sounds::pop(sounds::PopKind::Hard, v), 0.8f));
+            soundChild(w, pops, "Pop" + std::to_string(v), sounds::pop(sounds::PopKind::Hard, v)));
 
     Object* ui = w.create("Controls");
     ui->add<Canvas>()->sortingOrder = 5;

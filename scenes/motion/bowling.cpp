@@ -234,7 +234,7 @@ void buildBowling(World& w) {
     shot->hitS = soundChild(w, ball, "PinHit", sounds::pinHit(4), 1.0f);
     auto* rumble = ball->add<LaneRumble>();
     rumble->body = body;
-    rumble->rumble = soundChild(w, ball, "Rumble", sounds::laneRollLoop(), 0.6f);
+    rumble->rumble = soundChild(w, ball, "Rumble", sounds::laneRollLoop());
     rumble->rumble.get()->setLoop(true);
 
     // Ten pins in their triangle, standing turned -90 degrees about x as the fall rule expects.

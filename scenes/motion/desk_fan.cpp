@@ -114,10 +114,9 @@ void buildDeskFan(World& w) {
     fan->wings = wings;
     AudioSourceDef run;
     run.clip = sounds::fanRunLoop();
-    run.volume = 0.55f;
     run.loop = true;
     fan->startS = head->add<AudioSource>(run);
-    fan->stopS = soundChild(w, head, "RunDown", sounds::fanRunDown(), 0.55f);
+    fan->stopS = soundChild(w, head, "RunDown", sounds::fanRunDown());
     addToyBar(w);
 }
 

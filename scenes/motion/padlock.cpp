@@ -116,7 +116,7 @@ void buildPadlock(World& w) {
     toy->uperPart = shackle;
     toy->buttonlock = button;
     toy->lockS = sound(lock, sounds::padlockClunk(), 0.9f);
-    toy->keyS = soundChild(w, lock, "KeyClick", sounds::padlockClick(), 0.8f);
+    toy->keyS = soundChild(w, lock, "KeyClick", sounds::padlockClick());
     shellui::button(button, *toy, &lockScene::resetLock);
     button->setActive(false);
     addToyBar(w);

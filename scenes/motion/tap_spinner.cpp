@@ -61,7 +61,6 @@ void buildTapSpinner(World& w) {
     auto* spin = top->add<testTorque>();
     AudioSourceDef whirr;
     whirr.clip = sounds::whirrLoop();
-    whirr.volume = 0.7f;
     whirr.loop = true;
     spin->objS = top->add<AudioSource>(whirr);
     addToyBar(w);

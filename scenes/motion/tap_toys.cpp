@@ -55,7 +55,7 @@ void buildCars(World& w) {
             root.tag = "car";
             sprite(&root, picture, {1.3f, 2.275f}, 2);
             root.add<BoxCollider>()->size = {1.15f, 2.1f, 0.2f};
-            sound(&root, sounds::carDrive(), 0.55f);
+            sound(&root, sounds::carDrive());
             root.add<moveCar>()->setEnabled(false);
         });
     }

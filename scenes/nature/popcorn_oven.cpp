@@ -136,7 +136,7 @@ void buildPopcornOven(World& w) {
     toy->cornP = w.create("Kernels", ctl);
     for (int i = 1; i <= 8; ++i)
         toy->cornS.emplace_back(
-            soundChild(w, ctl, "Pop" + std::to_string(i), ("popcorn/" + std::to_string(i)).c_str(), 0.85f));
+            soundChild(w, ctl, "Pop" + std::to_string(i), ("popcorn/" + std::to_string(i)).c_str()));
 
     // The button under the oven: pressing it starts the kernels; lifting the finger stops them.
     Object* canvas = w.create("OvenCanvas");

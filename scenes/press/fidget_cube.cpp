@@ -99,7 +99,7 @@ void buildFidgetCube(World& w) {
     Object* sounds = w.create("Sounds", cube);
     toy->popS = soundChild(w, sounds, "Pop", "pop/soft/3");
     pops->popS = toy->popS;
-    toy->topS = soundChild(w, sounds, "Top", sounds::whirrLoop(), 0.55f);
+    toy->topS = soundChild(w, sounds, "Top", sounds::whirrLoop());
     toy->btnS = soundChild(w, sounds, "Click switch", "click/hard/2");
     toy->btnS2 = soundChild(w, sounds, "Button click", "click/hard/1");
     toy->btnS3 = soundChild(w, sounds, "Rocker", "clack/rocker/1");

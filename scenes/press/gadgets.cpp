@@ -200,7 +200,7 @@ void buildTapButton(World& w) {
     toy->pos1 = -0.25f;
     toy->part1 = burst(palette::lemon, 18);
     toy->hitS = soundChild(w, controller, "Thock", "pop/hard/2");
-    toy->upS = soundChild(w, controller, "Spring", boingSound(), 0.5f);
+    toy->upS = soundChild(w, controller, "Spring", boingSound());
     addToyBar(w);
 }
 
@@ -264,7 +264,7 @@ void buildSpinningTop(World& w) {
                  metal("Mark", i % 2 ? palette::blue : palette::red, 0.8f), {0.0f, 0.8f, -1.3f});
     }
     meshPart(w, "Spindle", top, shapes::cylinder(0.14f, 0.6f, 20), brushed, {0.0f, 1.55f, 0.0f});
-    sound(top, sounds::humLoop(sounds::HumKind::Ring), 0.7f, true);
+    sound(top, sounds::humLoop(sounds::HumKind::Ring), 1.0f, true);
 
     // The push cap rides on its own plunger above the spindle.
     Object* launcher = w.create("Launcher");

@@ -579,7 +579,7 @@ void buildPopItSpinner(World& w) {
     auto* toy = game->add<fidgetPopIt>();
     toy->speed = 700.0f;
     {
-        AudioSource* ring = soundChild(w, game, "Whirr", "whirr", 0.7f);
+        AudioSource* ring = soundChild(w, game, "Whirr", "whirr");
         ring->setLoop(true);
         toy->ringS = ring;
     }

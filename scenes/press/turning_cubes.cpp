@@ -121,7 +121,7 @@ void buildDragCube(World& w) {
     (void)ringBox;
     auto* turn = ring->add<cubeRing1>();
     turn->moveObj = w.create("RingMotion");
-    turn->rotateS = sound(ring, sounds::humLoop(sounds::HumKind::Ring), 0.5f, true);
+    turn->rotateS = sound(ring, sounds::humLoop(sounds::HumKind::Ring), 1.0f, true);
 
     // Push keys on the other faces.
     const Color keys[5] = {palette::coral, palette::mint, palette::sky, palette::pink, palette::orange};
