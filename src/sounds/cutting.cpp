@@ -41,7 +41,7 @@ ClipRef cut(CutKind kind, int variant) {
             filterHigh(hiss, 3000.0f);
             mix(x, hiss, 0.2f);
             // The blade bites in, and at the end meets the board.
-            addNoise(x, rng, 0, 0.012f, 1.2f, Band::Pass, 4000.0f, 0.9f);
+            addNoise(x, rng, 0, 0.012f, 1.8f, Band::Pass, 4000.0f, 0.9f);
             const int end = frames(dur - 0.01f);
             addMode(x, end, 220.0f, 0.03f, 0.15f);
             addNoise(x, rng, end, 0.006f, 0.15f, Band::Low, 800.0f);

@@ -38,9 +38,12 @@ ClipRef pump(int variant) {
                 x[i] += 0.12f * std::sin(sq) * std::pow(std::sin(kPi * u), 4.0f);
             }
         }
+        // The piston's seal takes hold with a thud: the stroke's loudest moment is its first.
+        addNoise(x, rng, 0, 0.006f, 1.0f, Band::Low, 900.0f);
+        addMode(x, 0, 160.0f, 0.015f, 2.0f);
         if (v == 1)
-            addTick(x, rng, frames(dur - 0.01f), 0.6f, 3000.0f, Band::High, 0.001f, {{{2400, 0.004f, 0.5f}}});
-        return finish(name, std::move(x), {0.7f, 0.003f, 0.02f});
+            addTick(x, rng, frames(dur - 0.01f), 0.3f, 3000.0f, Band::High, 0.001f, {{{2400, 0.004f, 0.5f}}});
+        return finish(name, std::move(x), {0.7f, 0.0005f, 0.02f});
     });
 }
 

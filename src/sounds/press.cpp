@@ -139,8 +139,8 @@ ClipRef slide(int variant) {
         }
         // The knob leaves its detent, and seats in the one at the end of the run.
         addTick(x, rng, 0, 1.0f, 2000.0f, Band::High, 0.001f, {{{2800, 0.008f, 0.6f}}});
-        addTick(x, rng, frames(dur - 0.02f), 0.5f, 2000.0f, Band::High, 0.001f, {{{2800, 0.005f, 0.6f}}});
-        return finish(name, std::move(x), {0.7f, 0.005f, 0.02f});
+        addTick(x, rng, frames(dur - 0.02f), 0.4f, 2000.0f, Band::High, 0.001f, {{{2800, 0.005f, 0.6f}}});
+        return finish(name, std::move(x), {0.7f, 0.0003f, 0.02f});
     });
 }
 
