@@ -1,6 +1,6 @@
 // Building blocks for synthesised clips: seeded noise, filters, damped modes, grains, envelopes, the
-// finishing pass (DC removal, fades, loop seams, peak normalisation), loop layers, a formant voice and the
-// cache that makes each named clip once. Recipes built from them live with the game.
+// finishing pass (DC removal, fades, loop seams, peak normalisation), loudness and levelling, loop layers, a
+// formant voice and the cache that makes each named clip once. Recipes built from them live with the game.
 #pragma once
 #include "platform/audio/clip.h"
 
@@ -222,7 +222,7 @@ class ModeBank {
 
   private:
     // The lanes run in float, where 2 r cos(w) lies so near 2 that rounding alone would put a bass note
-    // several cents out: of the floats a few steps either side, the pair whose pitch is truest is kept.
+    // several cents out: of the floats four steps either side, the pair whose pitch is truest is kept.
     static void tune(float& c, float& r2, double w, double r) {
         const float c0 = static_cast<float>(2.0 * r * std::cos(w)), r0 = static_cast<float>(r * r);
         double best = 1e9;
@@ -430,7 +430,7 @@ inline ClipRef finishLoop(std::string name, Buf x, float peak) {
 // How loud a clip sounds, in dB: K-weighted as broadcast loudness meters weigh (a +4 dB shelf above 1.7 kHz,
 // a high pass at 38 Hz), then the mean square over the loudest `window` seconds (a clip shorter than the
 // window counts as padded with silence: a brief tick sounds quieter than a held note of the same peak),
-// as -0.691 + 10 log10(mean square). A full-scale 1 kHz sine reads about 0.
+// as -0.691 + 10 log10(mean square). A full-scale 1 kHz sine reads about -3.
 inline float loudness(const float* x, size_t n, float window = 0.1f) {
     Biquad shelf, low;
     shelf.highshelf(1681.0f, 4.0f);
