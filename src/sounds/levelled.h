@@ -5,8 +5,9 @@
 
 namespace fb::sounds {
 
-// The made clip at its kind's loudness (a new clip; the made one is dropped).
-ClipRef level(ClipRef made);
+// The made clip at the loudness of `kind`, else of the kind its name says (a new clip; the made one is
+// dropped). A clip of no kind is left as made.
+ClipRef level(ClipRef made, std::optional<Kind> kind = std::nullopt);
 
 // The clip called `name`, made by `make(name)` on first request, levelled and kept.
 template <class Make> ClipRef levelled(const std::string& name, Make make) {

@@ -414,7 +414,8 @@ ClipRef renderTune(Instrument instrument, std::span<const ScoreNote> notes, std:
     o.tail = instrument == Instrument::Piano ? 1.2f : 1.0f;
     Buf x = renderScore(
         notes, [instrument](int midi) { return instrumentNote(instrument, midi); }, o);
-    return finish(std::move(name), std::move(x), {0.85f, 0.0005f, 0.3f});
+    // A caller's own tune is music whatever its name: at the notes' level, like the playlist's.
+    return level(finish(std::move(name), std::move(x), {0.85f, 0.0005f, 0.3f}), Kind::Note);
 }
 
 const Tune& tuneScore(int n) {
@@ -424,7 +425,8 @@ const Tune& tuneScore(int n) {
 
 ClipRef tune(int n) {
     const int k = std::clamp(n, 1, kTunes);
-    return levelled(variantName("tune", k), [k](const std::string& name) {
+    // Levelled by renderTune already.
+    return synth::cached(variantName("tune", k), [k](const std::string& name) {
         const Tune& t = tuneScore(k);
         return renderTune(t.instrument, t.notes, name);
     });

@@ -281,9 +281,9 @@ bool isTouchClip(const AudioClip& clip) {
     return true;
 }
 
-ClipRef level(ClipRef made) {
-    const std::optional<Kind> kind = made ? kindOf(*made) : std::nullopt;
-    if (!kind) return made;
+ClipRef level(ClipRef made, std::optional<Kind> kind) {
+    if (made && !kind) kind = kindOf(*made);
+    if (!made || !kind) return made;
     auto c = std::make_shared<AudioClip>(*made);
     synth::levelTo(c->samples, levelOf(*kind).loudness, kClipCeiling, c->loopable);
     return c;
