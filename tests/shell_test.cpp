@@ -749,21 +749,55 @@ TEST_F(Shell, LockedToyTakesNoTouchUntilItsRewardIsStored) {
     EXPECT_EQ(prefs().getString(keys::loadScene), locked);
 }
 
-TEST_F(Shell, PromoBannerCyclesItsPicturesAndOpensTheOneShown) {
+TEST_F(Shell, PromoBannerCyclesItsToysAndOpensTheOneShownInsideTheGame) {
     World w;
     w.setFixedFrameTime(kDt);
     const auto& list = promos();
     ASSERT_EQ(list.size(), 3u);
+    // No link leaves the game: each names a toy with an open card.
+    for (const Promo& p : list) {
+        ASSERT_TRUE(p.url.starts_with(kToyLinkPrefix)) << p.url;
+        const ToyEntry* toy = findToy(p.url.substr(kToyLinkPrefix.size()));
+        ASSERT_NE(toy, nullptr) << p.url;
+        EXPECT_EQ(toy->reach, Reach::Listed) << p.url;
+    }
     for (int expected : {1, 2, 0, 1}) {
         ASSERT_TRUE(w.loadSceneNow("Selection"));
+        frames(w, 1);
         EXPECT_EQ(prefs().getInt(keys::adsVal), expected);
-        EXPECT_EQ(w.find("PromoBanner")->findChild("Disc/Picture")->get<Image>()->sprite,
-                  list[static_cast<size_t>(expected)].sprite);
+        const Promo& shown = list[static_cast<size_t>(expected)];
+        EXPECT_EQ(w.find("PromoBanner")->findChild("Disc/Picture")->get<Image>()->sprite, shown.sprite);
+        EXPECT_EQ(w.find("PromoBanner")->findChild("Caption/Text")->get<Text>()->text, "Try " + shown.title);
     }
+    // A tap goes the card's road: the overlay, then the toy shown; nothing opens in the browser.
     ASSERT_TRUE(click(w, "PromoBanner"));
-    const auto& links = services(w).recordedLinks()->events;
-    ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].what, "open " + list[1].url);
+    EXPECT_NE(w.find("CanvasLoading"), nullptr);
+    const std::string promoted = list[1].url.substr(kToyLinkPrefix.size());
+    EXPECT_EQ(prefs().getString(keys::loadScene), promoted);
+    until(w, w.time().time + 2.0f);
+    EXPECT_EQ(w.activeSceneName(), promoted);
+    EXPECT_TRUE(services(w).recordedLinks()->events.empty());
+
+    // Outside the selection a toy link opens the toy at once; a toy the build lacks opens nothing; any
+    // other link goes to the browser, which refuses what is not http(s).
+    struct LinkCase {
+        std::string link;
+        bool opened;
+        std::string scene; // active after a frame
+        size_t browsed;
+    } links[] = {
+        {toyLink("Slime"), true, "Slime", 0},
+        {toyLink("NoSuchToy"), false, "Slime", 0},
+        {"https://example.org/", true, "Slime", 1},
+        {"file:///etc/passwd", false, "Slime", 2},
+    };
+    for (const LinkCase& c : links) {
+        EXPECT_EQ(openLink(w, c.link), c.opened) << c.link;
+        frames(w, 1);
+        EXPECT_EQ(w.activeSceneName(), c.scene) << c.link;
+        EXPECT_EQ(services(w).recordedLinks()->events.size(), c.browsed) << c.link;
+    }
+    EXPECT_TRUE(Log::contains("Link to a toy this build does not have: \"NoSuchToy\""));
 
     // One picture: always picture 0. A stored index past a shortened list wraps to 0.
     struct Case {

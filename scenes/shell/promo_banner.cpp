@@ -1,19 +1,48 @@
-// The cross-promotion banner: a different picture of another toy of the collection at every start of its
-// scene, opening that toy's page when tapped anywhere on the banner.
+// The cross-promotion banner: a different toy of the collection at every start of its scene, opened through
+// the game's own link handler (the loading overlay, as from its card) when tapped anywhere on the banner. The
+// game has no web pages, so every link names a toy inside the game; only toys with an open card are promoted,
+// never the locked one.
+#include "platform/store/prefs.h"
+#include "scenes/catalogue.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/ads.h"
+#include "shell/navigation.h"
+#include "shell/stored_values.h"
 
 namespace fb {
 
 using namespace shellui;
 
+namespace {
+
+// Names the promoted toy on the caption; it starts after the banner's `adsLink` (hierarchy order), so it
+// reads the index that start stored.
+class PromoTitle : public Behaviour {
+  public:
+    Ref<Text> text;
+
+  protected:
+    void start() override {
+        const int i = prefs().getInt(keys::adsVal);
+        const auto& list = promos();
+        if (Text* t = text.get(); t && i >= 0 && i < static_cast<int>(list.size()))
+            t->text = "Try " + list[static_cast<size_t>(i)].title;
+    }
+};
+
+} // namespace
+
 const std::vector<Promo>& promos() {
-    static const std::vector<Promo> list = {
-        {"ring", "https://fidgetbox.example/toys/bubble-wrap"},
-        {"gear", "https://fidgetbox.example/toys/spinner"},
-        {"drop", "https://fidgetbox.example/toys/slime"},
-    };
+    static const std::vector<Promo> list = [] {
+        std::vector<Promo> out;
+        for (auto [sprite, scene] :
+             {std::pair{"ring", "BubbleWrap"}, {"gear", "FidgetSpinner"}, {"drop", "Slime"}}) {
+            const ToyEntry* toy = findToy(scene);
+            if (toy && toy->reach == Reach::Listed) out.push_back({sprite, toyLink(scene), toy->title});
+        }
+        return out;
+    }();
     return list;
 }
 
@@ -34,7 +63,8 @@ Object* addPromoBanner(World& w, Object* parent) {
 
     Object* text =
         element(w, "Caption", banner, {0.0f, 0.5f}, {250.0f, 25.0f}, {700.0f, 90.0f}, {0.0f, 0.5f});
-    label(w, text, "Text", "More toys to squish", 58.0f, palette::ink, TextAlign::Left);
+    Text* caption = label(w, text, "Text", "More toys to squish", 58.0f, palette::ink, TextAlign::Left);
+    text->add<PromoTitle>()->text = caption;
     Object* tag = element(w, "Tag", banner, {0.0f, 0.5f}, {250.0f, -55.0f}, {300.0f, 64.0f}, {0.0f, 0.5f});
     image(tag, palette::ink, "pill")->raycastTarget = false;
     label(w, tag, "Text", "Open", 40.0f, palette::paper);

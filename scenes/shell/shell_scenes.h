@@ -16,10 +16,11 @@ void buildSelection(World& w);
 void buildLoadingOverlay(Object& root);
 void registerLoadingOverlay();
 
-// The promotional pictures and their links, in the same order.
+// The promoted toys: picture, the game link that opens the toy, and its title, in the same order.
 struct Promo {
     std::string sprite;
     std::string url;
+    std::string title;
 };
 const std::vector<Promo>& promos();
 // The cross-promotion banner under `parent` (a canvas element), named "PromoBanner".

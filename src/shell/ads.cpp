@@ -5,6 +5,7 @@
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
+#include "shell/navigation.h"
 #include "shell/stored_values.h"
 
 namespace fb {
@@ -169,7 +170,7 @@ void adsLink::start() {
 void adsLink::clickAds() {
     const int i = prefs().getInt(keys::adsVal);
     if (i < 0 || i >= static_cast<int>(adsUrl.size())) return;
-    if (auto& links = world().system<Services>().links) links->open(adsUrl[static_cast<size_t>(i)]);
+    openLink(world(), adsUrl[static_cast<size_t>(i)]);
 }
 
 } // namespace fb

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/pictures.h"
+#include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
@@ -106,6 +107,31 @@ void selectionScene::select_Scene(const std::string& sceneName) {
     world().instantiateResource(kLoadingResource);
     if (Object* c = container.get()) world().lasting<SelectionMemory>().contPos = c->localPosition().y;
     Log::write("value is" + formatNumber(world().lasting<SelectionMemory>().contPos));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Links
+
+std::string toyLink(std::string_view scene) {
+    return std::string(kToyLinkPrefix) + std::string(scene);
+}
+
+bool openLink(World& w, const std::string& link) {
+    if (!std::string_view(link).starts_with(kToyLinkPrefix)) {
+        auto& links = w.system<Services>().links;
+        return links && links->open(link);
+    }
+    const std::string scene = link.substr(kToyLinkPrefix.size());
+    if (SceneList::indexOf(scene) < 0) {
+        Log::write("Link to a toy this build does not have: \"" + scene.substr(0, 80) + "\"");
+        return false;
+    }
+    if (auto* sel = w.findComponent<selectionScene>()) {
+        sel->select_Scene(scene);
+    } else {
+        w.loadScene(scene);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

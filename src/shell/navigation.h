@@ -9,6 +9,7 @@
 #include "platform/render/components.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fb {
@@ -89,6 +90,14 @@ class loadingScreen : public Behaviour {
     Seq loadAd();
     void showProgress();
 };
+
+// [SECTION] links: the game's own handler
+// A link naming a toy of the game ("fidgetbox:toy/<scene>") opens that toy the way its card does: through
+// the selection's loading overlay when the selection is on screen, else straight away. Any other link goes to
+// the system browser. False when nothing opened (a toy link to a scene the build lacks, a refused URL).
+inline constexpr std::string_view kToyLinkPrefix = "fidgetbox:toy/";
+std::string toyLink(std::string_view scene);
+bool openLink(World& w, const std::string& link);
 
 // [SECTION] helpers bound in scenes
 class ButtonLevelLoad : public Behaviour {
