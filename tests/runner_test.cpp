@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace fb;
 
@@ -218,6 +219,29 @@ TEST(Runner, PlayingIsQuietAndKeepsOnlyPreferences) {
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"fidgetbox", "fidgetbox/prefs.sqlite"}));
+}
+
+// --fullscreen and --windowed: the window mode the game opens in; the last of them counts.
+TEST(Runner, FullscreenOrWindowedTheLastCounts) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fullscreen;
+    } cases[] = {{{}, false},
+                 {{"--fullscreen"}, true},
+                 {{"--windowed"}, false},
+                 {{"--fullscreen", "--windowed"}, false},
+                 {{"--windowed", "--scene", "PopIt", "--fullscreen"}, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"fidgetbox"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& s : words)
+            argv.push_back(s.data());
+        RunOptions o;
+        std::string error;
+        ASSERT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+        EXPECT_EQ(o.fullscreen, c.fullscreen) << testing::PrintToString(c.args);
+    }
 }
 
 // What the runner cannot do, it refuses: one line on standard error (a bad option adds the usage line), exit

@@ -134,3 +134,60 @@ TEST(Window, HiddenWindowDrawsAndStepsNothingAndInputResumesOnRestore) {
     EXPECT_TRUE(w.input().pointerHeld());
     win.close();
 }
+
+// F11 and Alt+Enter toggle full screen, and the world's screen (what the layout and pick rays use) follows
+// the drawable each way; a window opened full screen starts so.
+TEST(Window, FullScreenTogglesAndTheLayoutFollowsTheDrawable) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    auto key = [](SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    World w;
+    w.create("Camera")->add<Camera>();
+    WindowOptions o;
+    o.width = 64;
+    o.height = 96;
+    o.vsync = false;
+    o.msaaSamples = 0;
+    o.fixedFrameTime = 1.0f / 60.0f;
+    Window win;
+    ASSERT_TRUE(win.open(w, o));
+    ASSERT_TRUE(win.frame());
+    EXPECT_FALSE(win.fullscreen());
+    const Vec2 windowed = win.drawableSize();
+    EXPECT_EQ(w.screenSize(), windowed);
+    struct Toggle {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool full;
+    } toggles[] = {{SDLK_F11, 0, true},
+                   {SDLK_F11, 0, false},
+                   {SDLK_RETURN, KMOD_LALT, true},
+                   {SDLK_RETURN, KMOD_LALT, false},
+                   {SDLK_RETURN, 0, false}};
+    for (const Toggle& t : toggles) {
+        key(t.key, t.mod);
+        ASSERT_TRUE(win.frame());
+        EXPECT_EQ(win.fullscreen(), t.full);
+        EXPECT_EQ(w.screenSize(), win.drawableSize());
+        if (t.full) {
+            EXPECT_NE(win.drawableSize(), windowed) << "full screen is the display's size";
+        } else {
+            EXPECT_EQ(win.drawableSize(), windowed);
+        }
+    }
+    win.close();
+
+    o.fullscreen = true;
+    ASSERT_TRUE(win.open(w, o));
+    ASSERT_TRUE(win.frame());
+    EXPECT_TRUE(win.fullscreen());
+    EXPECT_EQ(w.screenSize(), win.drawableSize());
+    EXPECT_NE(win.drawableSize(), windowed);
+    win.close();
+}

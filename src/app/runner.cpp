@@ -79,7 +79,8 @@ std::string quoted(std::string_view s, size_t limit) {
 }
 
 const char* const kUsage =
-    "usage: fidgetbox [--scene NAME]                  play in a window\n"
+    "usage: fidgetbox [--scene NAME] [--fullscreen | --windowed]\n"
+    "                                                 play in a window (F11 or Alt+Enter toggles)\n"
     "       fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]\n"
     "                 [--input FILE] [--dump FILE] [--screenshot FILE]\n"
     "       fidgetbox --list-scenes                   index<TAB>name, one scene a line\n"
@@ -112,6 +113,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     app.add_flag("-v,--verbose", o.verbose);
     app.add_flag("--headless", o.headless);
     app.add_flag("--list-scenes", o.listScenes);
+    CLI::Option* full = app.add_flag("--fullscreen");
+    CLI::Option* windowed = app.add_flag("--windowed");
     struct Valued {
         const char* name;
         std::string* to;
@@ -145,6 +148,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return false;
         }
     o.prefsGiven = valued[4].opt->count() > 0;
+    for (const CLI::Option* opt : app.parse_order())
+        if (opt == full || opt == windowed) o.fullscreen = opt == full;
     long long n = 0;
     if (valued[1].opt->count() > 0) {
         if (!toFrameCount(frames, 0, n))
@@ -557,6 +562,7 @@ int runWindowed(const RunOptions& o) {
         return usage("unknown scene " + fb::quoted(o.scene));
     WindowOptions wo;
     wo.maxFrames = o.frames > 0 ? o.frames : 0;
+    wo.fullscreen = o.fullscreen;
     wo.onBack = [&w] { goBack(w); };
     return runWindow(w, wo);
 }
@@ -592,7 +598,8 @@ int runMain(int argc, char** argv) {
     }
     if (!o.cardPictures.empty()) return makeCardPictures(o.cardPictures);
     if (SceneList::all().empty()) return usage("the build has no scenes");
-    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0) return usage("unknown scene " + fb::quoted(o.scene));
+    if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0)
+        return usage("unknown scene " + fb::quoted(o.scene));
     if (!o.bench.empty()) return runBench(o);
     if (o.headless) return runHeadless(o);
     return runWindowed(o);

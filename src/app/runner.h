@@ -1,6 +1,6 @@
 // The game binary's entry: the window, the headless runner, the scene list and the benchmark mode.
 //
-//   fidgetbox                       opens the window and plays
+//   fidgetbox [--fullscreen|--windowed]   opens the window and plays
 //   fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]
 //             [--input FILE] [--dump FILE] [--screenshot FILE]
 //   fidgetbox --list-scenes
@@ -25,7 +25,8 @@ struct RunOptions {
     bool listScenes = false;
     bool help = false;
     bool version = false;
-    bool verbose = false; // the sound libraries' own messages too
+    bool verbose = false;    // the sound libraries' own messages too
+    bool fullscreen = false; // --fullscreen, or --windowed (the default); the last of them counts
     std::string scene;
     int frames = -1; // -1: the default above
     float dt = 1.0f / 60.0f;

@@ -145,6 +145,7 @@ struct Window::Impl {
     UiQuadBuilder uiQuads;
     bool open = false;
     bool fullscreen = false;
+    int windowedW = 0, windowedH = 0; // the window's size before it went full screen
     long frames = 0;
     int drawW = 0, drawH = 0;
     // Fingers by SDL id: -1 is the primary pointer, 1.. further touches.
@@ -183,6 +184,15 @@ struct Window::Impl {
         }
     }
 
+    // Full screen on or off. Leaving it asks for the windowed size again: some drivers (and an X server
+    // with no window manager) never report the size coming back, and the layout would keep the display's.
+    void applyFullscreen(bool on) {
+        if (on && !fullscreen) SDL_GetWindowSize(gl.window, &windowedW, &windowedH);
+        fullscreen = on;
+        SDL_SetWindowFullscreen(gl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on && windowedW > 0 && windowedH > 0) SDL_SetWindowSize(gl.window, windowedW, windowedH);
+        refreshSize();
+    }
     void refreshSize() {
         SDL_GL_GetDrawableSize(gl.window, &drawW, &drawH);
         if (drawW > 0 && drawH > 0) world->setScreenSize(Vec2(float(drawW), float(drawH)));
@@ -290,9 +300,7 @@ void Window::Impl::handle(const SDL_Event& e, bool& quit) {
         if (!accelerometer && tiltKey(k, true)) {
             in.setAcceleration(simulatedTilt(tiltKeys));
         } else if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(gl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            refreshSize();
+            applyFullscreen(!fullscreen);
         } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
             if (opt.onBack) opt.onBack();
         }
@@ -357,6 +365,8 @@ bool Window::open(World& world, const WindowOptions& options) {
         return false;
     }
     m.fullscreen = options.fullscreen;
+    m.windowedW = options.width;
+    m.windowedH = options.height;
     m.refreshSize();
     m.openAccelerometer();
     // Until a reading comes, the phone lies flat.
@@ -447,9 +457,7 @@ double Window::pacePeriod() const {
 void Window::setFullscreen(bool on) {
     Impl& m = *impl_;
     if (!m.gl.window || m.fullscreen == on) return;
-    m.fullscreen = on;
-    SDL_SetWindowFullscreen(m.gl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    m.refreshSize();
+    m.applyFullscreen(on);
 }
 
 // ---------------------------------------------------------------------------------------------------
