@@ -35,7 +35,9 @@ struct RecordingBackend : AudioBackend {
     };
     std::vector<Voice> voices;
     float master = -1.0f;
+    bool gone = false; // the device went away
     const char* name() const override { return "recording"; }
+    bool lost() override { return gone; }
     int play(const ClipRef& c, float gain, float pitch, bool loop, float offset) override {
         voices.push_back({c->name, gain, pitch, loop, offset});
         return static_cast<int>(voices.size() - 1);
@@ -243,6 +245,91 @@ TEST(Audio, DeviceThatCannotOpenLeavesSilenceAndOneLogLine) {
     src->play();
     EXPECT_TRUE(src->isPlaying());
     EXPECT_EQ(Log::lines().size(), 1u);
+}
+
+// A device that comes after the start is taken up within a retry period, with what is sounding carried
+// over; one that goes away is let go, and the next one that comes is used again. Quiet while it waits.
+TEST(Audio, DeviceThatAppearsLaterIsUsedAndOneThatGoesIsLetGo) {
+    World w;
+    Audio& audio = w.system<Audio>();
+    int asked = 0, failFirst = 2;
+    RecordingBackend* rec = nullptr;
+    audio.setDeviceOpener([&](const char*, std::string* why) -> std::unique_ptr<AudioBackend> {
+        if (++asked <= failFirst) {
+            *why = "no default device";
+            return nullptr;
+        }
+        rec = new RecordingBackend;
+        return std::unique_ptr<AudioBackend>(rec);
+    });
+    auto* src = w.create("s")->add<AudioSource>(tone("hum", 1.0f));
+    src->setLoop(true);
+    src->play();
+    Log::clear();
+    EXPECT_FALSE(audio.useDevice(true));
+    auto until = [&](double t) {
+        while (w.time().timeExact < t)
+            w.step(kDt);
+    };
+    const double period = Audio::kDeviceRetrySeconds;
+    until(period - 0.1);
+    EXPECT_EQ(asked, 1) << "no retry before its period";
+    until(period + 0.1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_STREQ(audio.backend().name(), "null");
+    EXPECT_EQ(Log::lines().size(), 1u) << "a failed retry says nothing";
+    until(2 * period + 0.1);
+    ASSERT_EQ(asked, 3);
+    ASSERT_STREQ(audio.backend().name(), "recording");
+    ASSERT_EQ(rec->voices.size(), 1u);
+    EXPECT_TRUE(rec->voices[0].loop);
+    // It came at 4 s of a 1 s loop started at 0: the loop's start.
+    EXPECT_NEAR(std::fmod(rec->voices[0].offset + 0.5, 1.0), 0.5, 0.05);
+    EXPECT_TRUE(Log::contains("a sound device is here"));
+
+    // Unplugged: silence within a period, then the next device to come gets the sound again.
+    rec->gone = true;
+    failFirst = 4;
+    until(3 * period + 0.1);
+    EXPECT_STREQ(audio.backend().name(), "null");
+    EXPECT_TRUE(Log::contains("the sound device went away"));
+    until(5 * period + 0.1);
+    EXPECT_EQ(asked, 5);
+    ASSERT_STREQ(audio.backend().name(), "recording");
+    EXPECT_EQ(rec->live(), 1);
+    EXPECT_TRUE(src->isPlaying());
+
+    // Switched off: no more looking.
+    audio.useDevice(false);
+    until(7 * period);
+    EXPECT_EQ(asked, 5);
+}
+
+// The same through OpenAL Soft: a named device that is not there, then its default device (the null
+// driver under ALSOFT_DRIVERS=null) comes, and a looping sound plays on it.
+TEST(Audio, RealDeviceThatAppearsLaterPlaysWhatIsSounding) {
+    if (!OpenAlBackend::openDevice(nullptr))
+        GTEST_SKIP() << "no OpenAL device here (ALSOFT_DRIVERS=null gives one)";
+    World w;
+    Audio& audio = w.system<Audio>();
+    bool present = false;
+    OpenAlBackend* dev = nullptr;
+    audio.setDeviceOpener([&](const char*, std::string* why) -> std::unique_ptr<AudioBackend> {
+        auto b = OpenAlBackend::openDevice(present ? nullptr : "fb-no-such-device", why);
+        dev = b.get();
+        return b;
+    });
+    auto* src = w.create("s")->add<AudioSource>(tone("hum", 1.0f));
+    src->setLoop(true);
+    src->play();
+    EXPECT_FALSE(audio.useDevice(true));
+    present = true;
+    while (w.time().timeExact < Audio::kDeviceRetrySeconds + 0.1)
+        w.step(kDt);
+    ASSERT_STREQ(audio.backend().name(), "openal");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_FALSE(dev->lost());
+    EXPECT_EQ(dev->voicesSounding(), 1);
 }
 
 // [SECTION] the real backend, through OpenAL Soft's loopback device

@@ -161,19 +161,51 @@ Audio::~Audio() {
     shots_.clear();
 }
 
+std::unique_ptr<AudioBackend> Audio::openWanted(std::string* why) {
+    const char* name = namedDevice_ ? deviceName_.c_str() : nullptr;
+    if (opener_) return opener_(name, why);
+    return OpenAlBackend::openDevice(name, why);
+}
+
 bool Audio::useDevice(bool on, const char* deviceName) {
+    wantDevice_ = on;
+    deviceOpen_ = false;
     if (!on) {
         setBackend(std::make_unique<NullAudioBackend>());
         return false;
     }
+    namedDevice_ = deviceName != nullptr;
+    deviceName_ = deviceName ? deviceName : "";
+    nextDeviceCheck_ = now() + kDeviceRetrySeconds;
     std::string why;
-    auto dev = OpenAlBackend::openDevice(deviceName, &why);
+    auto dev = openWanted(&why);
     if (!dev) {
         Log::write("Audio: no sound device (" + why + "), the game goes on silent");
         return false;
     }
     setBackend(std::move(dev));
+    deviceOpen_ = true;
     return true;
+}
+
+// A device plugged in (or a sound server started) after the game began is used from then on; one that
+// goes away leaves silence until one is back. Checked every few seconds, not every frame: opening costs.
+void Audio::watchDevice() {
+    if (!wantDevice_ || now() < nextDeviceCheck_) return;
+    nextDeviceCheck_ = now() + kDeviceRetrySeconds;
+    if (deviceOpen_) {
+        if (!backend_->lost()) return;
+        Log::write("Audio: the sound device went away, the game goes on silent until one is back");
+        deviceOpen_ = false;
+        setBackend(std::make_unique<NullAudioBackend>());
+        return;
+    }
+    std::string why;
+    auto dev = openWanted(&why);
+    if (!dev) return;
+    setBackend(std::move(dev));
+    deviceOpen_ = true;
+    Log::write("Audio: a sound device is here, the game's sounds play on it");
 }
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> b) {
@@ -278,6 +310,7 @@ void Audio::updateShotPitch(const AudioSource& s) {
 }
 
 void Audio::animate(float) {
+    watchDevice();
     const double t = now();
     for (AudioSource* s : sources_)
         if (s->playing_ && !s->mainPlaying(t)) {

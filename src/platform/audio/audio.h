@@ -14,6 +14,7 @@
 #include "platform/audio/clip.h"
 #include "platform/core/world.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class AudioBackend {
     virtual void setMasterGain(float gain) = 0;
     // Between scenes: drop what no clip needs any more.
     virtual void trim() {}
+    // True once the device went away (unplugged, its server stopped): nothing is heard any more.
+    virtual bool lost() { return false; }
 };
 
 class NullAudioBackend final : public AudioBackend {
@@ -152,7 +155,14 @@ class Audio : public Subsystem {
     static void quietSoundLibraries();
     // Opens the sound device (null name: the default one) or goes back to silence. A device that cannot be
     // opened leaves the null backend in place and writes one log line. True when a device is in use.
+    // While on, a missing device is tried again every kDeviceRetrySeconds of game time, and a device that
+    // goes away is let go and looked for the same way; what is sounding carries on in the device that
+    // comes (one log line each way).
     bool useDevice(bool on, const char* deviceName = nullptr);
+    static constexpr double kDeviceRetrySeconds = 2.0;
+    // How useDevice opens a device (tests: one that appears later). Null: OpenAL Soft's.
+    using DeviceOpener = std::function<std::unique_ptr<AudioBackend>(const char* name, std::string* why)>;
+    void setDeviceOpener(DeviceOpener opener) { opener_ = std::move(opener); }
     // Any backend (tests: the loopback device). Sounds playing now carry on in it.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() const { return *backend_; }
@@ -189,6 +199,8 @@ class Audio : public Subsystem {
     void rebaseShots(const AudioSource& s, double now);
     void updateShotGains(const AudioSource& s);
     void updateShotPitch(const AudioSource& s);
+    std::unique_ptr<AudioBackend> openWanted(std::string* why);
+    void watchDevice();
 
     static inline bool deviceByDefault_ = false;
     World& world_;
@@ -197,6 +209,13 @@ class Audio : public Subsystem {
     std::vector<Shot> shots_; // oldest first
     std::vector<SoundEvent> events_;
     float master_ = 1.0f;
+    // The device asked for by useDevice(true), and whether one is open now.
+    bool wantDevice_ = false;
+    bool deviceOpen_ = false;
+    bool namedDevice_ = false;
+    std::string deviceName_;
+    double nextDeviceCheck_ = 0.0;
+    DeviceOpener opener_;
 };
 
 } // namespace fb

@@ -110,6 +110,13 @@ OpenAlBackend::~OpenAlBackend() {
     alcCloseDevice(device_);
 }
 
+bool OpenAlBackend::lost() {
+    if (loopback_ || !device_ || !alcIsExtensionPresent(device_, "ALC_EXT_disconnect")) return false;
+    ALCint connected = 1;
+    alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
+    return connected == 0;
+}
+
 void OpenAlBackend::makeCurrent() const {
     // Several worlds (tests) may each hold a device; the calls go to whichever is current.
     if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);

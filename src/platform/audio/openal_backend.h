@@ -28,6 +28,8 @@ class OpenAlBackend final : public AudioBackend {
     void setLoop(int voice, bool loop) override;
     void setMasterGain(float gain) override;
     void trim() override;
+    // ALC_EXT_disconnect: the device reports it is no longer connected.
+    bool lost() override;
 
     // Loopback only: mixes `frames` stereo frames (two floats each) into `out`.
     void render(float* out, int frames);
