@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
 #include "platform/render/text.h"
@@ -91,6 +92,7 @@ const char* const kUsage =
     "                 x_quad (median over the lit quad's), x_depth (comparison over its depth-only\n"
     "                 pass), open_ms (window, context and first frame)\n"
     "       fidgetbox --card-pictures DIR             draw the selection's card pictures\n"
+    "       fidgetbox --icons DIR                     draw the game's icon in its sizes\n"
     "       fidgetbox --help | --version\n"
     "       any of them with --verbose (-v): the sound libraries' own messages too\n"
     "\n"
@@ -121,11 +123,17 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         CLI::Option* opt = nullptr;
     };
     std::string frames, dt, seed;
-    Valued valued[] = {
-        {"--scene", &o.scene}, {"--frames", &frames},           {"--dt", &dt},
-        {"--seed", &seed},     {"--prefs", &o.prefs},           {"--input", &o.input},
-        {"--dump", &o.dump},   {"--screenshot", &o.screenshot}, {"--card-pictures", &o.cardPictures},
-        {"--bench", &o.bench}};
+    Valued valued[] = {{"--scene", &o.scene},
+                       {"--frames", &frames},
+                       {"--dt", &dt},
+                       {"--seed", &seed},
+                       {"--prefs", &o.prefs},
+                       {"--input", &o.input},
+                       {"--dump", &o.dump},
+                       {"--screenshot", &o.screenshot},
+                       {"--card-pictures", &o.cardPictures},
+                       {"--bench", &o.bench},
+                       {"--icons", &o.icons}};
     // A missing value is said below, not by the library; the last of a repeated option counts.
     for (Valued& v : valued)
         v.opt = app.add_option(v.name, *v.to)
@@ -563,6 +571,8 @@ int runWindowed(const RunOptions& o) {
     WindowOptions wo;
     wo.maxFrames = o.frames > 0 ? o.frames : 0;
     wo.fullscreen = o.fullscreen;
+    if (const std::string icons = programData("icons"); !icons.empty())
+        wo.iconPath = icons + "fidgetbox-64.png";
     wo.onBack = [&w] { goBack(w); };
     return runWindow(w, wo);
 }
@@ -597,6 +607,7 @@ int runMain(int argc, char** argv) {
         return 0;
     }
     if (!o.cardPictures.empty()) return makeCardPictures(o.cardPictures);
+    if (!o.icons.empty()) return makeIcons(o.icons);
     if (SceneList::all().empty()) return usage("the build has no scenes");
     if (!o.scene.empty() && SceneList::indexOf(o.scene) < 0)
         return usage("unknown scene " + fb::quoted(o.scene));

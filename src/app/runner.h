@@ -6,6 +6,7 @@
 //   fidgetbox --list-scenes
 //   fidgetbox --bench all|comparison|SCENE [--frames N]   frame-time table (app/bench.h)
 //   fidgetbox --card-pictures DIR   draws every listed toy's card picture into DIR (a build step)
+//   fidgetbox --icons DIR           draws the game's icon in its sizes into DIR (a build step)
 //   fidgetbox --help | --version
 //
 // Headless runs start at the main menu (or --scene), run the input script if one is given, then
@@ -38,6 +39,7 @@ struct RunOptions {
     std::string screenshot;
     std::string bench;
     std::string cardPictures;
+    std::string icons;
     int width = 1080, height = 1920;
 };
 

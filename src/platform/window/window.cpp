@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -56,6 +57,20 @@ struct GlWindow {
     SDL_GLContext context = nullptr;
     bool desktop = false;
 };
+
+// The window's icon from a PNG; a missing or unreadable file leaves the system's default.
+void setIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return;
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(data, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(data);
+}
 
 // GLES 3.0 first (what phones and browsers have), then desktop GL 3.3 core; each with multisampling if asked,
 // then without. FB_GL=core skips GLES, to check the desktop path.
@@ -364,6 +379,7 @@ bool Window::open(World& world, const WindowOptions& options) {
         close();
         return false;
     }
+    setIcon(m.gl.window, options.iconPath);
     m.fullscreen = options.fullscreen;
     m.windowedW = options.width;
     m.windowedH = options.height;

@@ -28,7 +28,8 @@ namespace fb {
 
 struct WindowOptions {
     std::string title = "Fidget Box";
-    int width = 540; // window size in screen points; the drawable may be larger on high-DPI screens
+    std::string iconPath; // a PNG shown as the window's icon; none when empty or unreadable
+    int width = 540;      // window size in screen points; the drawable may be larger on high-DPI screens
     int height = 960;
     bool fullscreen = false;
     bool resizable = true;
