@@ -10,11 +10,13 @@
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
+#include "platform/window/window.h"
 #include "scenes/catalogue.h"
 #include "scenes/common/toy_bar.h"
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/ads.h"
+#include "shell/desktop_keys.h"
 #include "shell/feedback.h"
 #include "shell/home.h"
 #include "shell/navigation.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -921,4 +924,137 @@ TEST_F(Shell, RunnerPlaysTheRoadHeadless) {
           std::string("value is-4952"), std::string("Admob ad")})
         EXPECT_NE(json.find(part), std::string::npos) << part;
     removeStore(store);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Keyboard and mouse in the menus
+
+TEST_F(Shell, SelectionScrollsByWheelAndArrowsAndEnterOpensTheFocusedCard) {
+    World w;
+    w.setFixedFrameTime(kDt);
+    prefs().setInt(keys::containerVal, 1); // no first-visit glide
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    frames(w, 12);
+    Object* container = w.find("Container");
+    auto* keys = w.findComponent<SelectionKeys>();
+    ASSERT_TRUE(container && keys);
+    ScrollRect* scroll = keys->scroll.get();
+    Input& in = w.input();
+    auto y = [&] { return container->localPosition().y; };
+
+    // The wheel: two notches down the list, one back up; never past either end.
+    const float start = y();
+    in.addWheel(-2.0f);
+    frames(w, 1);
+    EXPECT_NEAR(y(), start + 2 * SelectionKeys::kWheelStep, 1.0f);
+    in.addWheel(1.0f);
+    frames(w, 1);
+    EXPECT_NEAR(y(), start + SelectionKeys::kWheelStep, 1.0f);
+    in.addWheel(1000.0f);
+    frames(w, 1);
+    EXPECT_FLOAT_EQ(y(), scroll->topY());
+
+    // The first arrow shows the focus on the first card on screen; Down goes a row down; each focused card
+    // is scrolled into view.
+    Object* ring = w.find("Focus");
+    EXPECT_EQ(ring, nullptr) << "no focus before an arrow";
+    in.pressKey(Key::Right);
+    frames(w, 1);
+    ASSERT_EQ(keys->focused, 0);
+    ring = w.find("Focus");
+    ASSERT_NE(ring, nullptr);
+    const int last = static_cast<int>(keys->cards.size()) - 1;
+    Ui& ui = w.system<Ui>();
+    for (int i = 0; i < 30; ++i) {
+        in.pressKey(Key::Down);
+        frames(w, 1);
+        ui.layout();
+        const auto card = ui.screenRect(*keys->cards[static_cast<size_t>(keys->focused)].get());
+        const auto view = ui.screenRect(*keys->view.get());
+        ASSERT_TRUE(card && view);
+        EXPECT_GE(card->min.y, view->min.y - 1.0f) << "card " << keys->focused;
+        EXPECT_LE(card->max.y, view->max.y + 1.0f) << "card " << keys->focused;
+        EXPECT_NEAR(ring->position().x, keys->cards[static_cast<size_t>(keys->focused)]->position().x, 1.0f);
+    }
+    EXPECT_EQ(keys->focused, std::min(60, last));
+    in.pressKey(Key::Left);
+    in.pressKey(Key::Up);
+    frames(w, 1);
+    EXPECT_EQ(keys->focused, std::min(60, last) - 3);
+
+    // What a player sees of the focus (build/screenshots/SelectionFocus.png).
+    if (glContextAvailable()) {
+        std::filesystem::create_directories(FB_SCREENSHOT_DIR);
+        EXPECT_TRUE(renderScreenshot(w, std::string(FB_SCREENSHOT_DIR) + "/SelectionFocus.png", 540, 960));
+    }
+
+    // Enter opens the focused card the way a tap does.
+    const std::string scene = keys->cards[static_cast<size_t>(keys->focused)]->name;
+    in.pressKey(Key::Enter);
+    frames(w, 1);
+    EXPECT_NE(w.find("CanvasLoading"), nullptr);
+    EXPECT_EQ(prefs().getString(keys::loadScene), scene);
+}
+
+TEST_F(Shell, EnterOnTheLockedCardGoesThroughItsLock) {
+    const ToyEntry* locked = rewardedToy();
+    if (!locked) GTEST_SKIP() << "no rewarded toy in this build";
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow("Selection"));
+    frames(w, 2);
+    auto* keys = w.findComponent<SelectionKeys>();
+    ASSERT_NE(keys, nullptr);
+    int index = -1;
+    for (size_t i = 0; i < keys->cards.size(); ++i)
+        if (keys->cards[i]->name == locked->scene) index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    w.input().pressKey(Key::Right);
+    frames(w, 1);
+    keys->focused = 0;
+    for (int i = 0; i < index; ++i) {
+        w.input().pressKey(Key::Right);
+        frames(w, 1);
+    }
+    ASSERT_EQ(keys->focused, index);
+    w.input().pressKey(Key::Enter);
+    frames(w, 1);
+    // No ad network here: the lock opens (as its "Unlock" button does), and no toy is opened past it.
+    EXPECT_EQ(prefs().getString("Reward" + std::string(locked->scene)), "Watched");
+    EXPECT_EQ(w.find("CanvasLoading"), nullptr);
+}
+
+// M mutes and unmutes the game in the menus, remembered across starts; a toy scene leaves M alone.
+TEST_F(Shell, MInTheMenusMutesAndTheStoreRemembers) {
+    {
+        World w;
+        w.setFixedFrameTime(kDt);
+        ASSERT_TRUE(w.loadSceneNow("Selection"));
+        frames(w, 1);
+        Audio& audio = w.system<Audio>();
+        EXPECT_FLOAT_EQ(audio.masterVolume(), 1.0f);
+        w.input().pressKey(Key::M);
+        frames(w, 1);
+        EXPECT_FLOAT_EQ(audio.masterVolume(), 0.0f);
+        EXPECT_EQ(prefs().getInt(keys::soundMuted), 1);
+        EXPECT_EQ(w.find("Speaker")->get<Image>()->sprite, "sound_off");
+
+        // In a toy, M is the toy's: nothing changes.
+        ASSERT_TRUE(w.loadSceneNow(firstToy()));
+        frames(w, 1);
+        w.input().pressKey(Key::M);
+        frames(w, 1);
+        EXPECT_FLOAT_EQ(audio.masterVolume(), 0.0f);
+        EXPECT_EQ(prefs().getInt(keys::soundMuted), 1);
+    }
+    // The next start of the game (its main menu) is muted still; M there unmutes.
+    World w;
+    w.setFixedFrameTime(kDt);
+    ASSERT_TRUE(w.loadSceneNow(kMainMenuScene));
+    frames(w, 1);
+    EXPECT_FLOAT_EQ(w.system<Audio>().masterVolume(), 0.0f);
+    w.input().pressKey(Key::M);
+    frames(w, 1);
+    EXPECT_FLOAT_EQ(w.system<Audio>().masterVolume(), 1.0f);
+    EXPECT_EQ(prefs().getInt(keys::soundMuted), 0);
 }

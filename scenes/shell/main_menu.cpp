@@ -7,6 +7,7 @@
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/ads.h"
+#include "shell/desktop_keys.h"
 #include "shell/navigation.h"
 
 #include <cmath>
@@ -155,6 +156,7 @@ void buildMainMenu(World& w) {
     }
 
     auto* menu = w.create("MainMenu")->add<mainMenu>();
+    menu->object()->add<MuteKey>();
     menu->XStart = kPanelShownX;
     menu->XEnd = kPanelParkedX;
     const Color colors[] = {palette::sky,   palette::mint,  palette::lemon,

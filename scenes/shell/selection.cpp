@@ -12,6 +12,7 @@
 #include "scenes/common/ui_kit.h"
 #include "scenes/shell/shell_scenes.h"
 #include "shell/ads.h"
+#include "shell/desktop_keys.h"
 #include "shell/navigation.h"
 #include "shell/volume.h"
 
@@ -36,8 +37,8 @@ constexpr float kTopPad = 24.0f;
 // Tall enough that both -4952 and 0 are inside the list on any screen.
 constexpr float kMinContentHeight = -selectionScene::kFirstVisitY + 1920.0f;
 
-void toyCard(World& w, Object* container, const ToyEntry& toy, int index, selectionScene* sel,
-             const std::string& cards) {
+Object* toyCard(World& w, Object* container, const ToyEntry& toy, int index, selectionScene* sel,
+                const std::string& cards) {
     const std::string scene = toy.scene;
     const int col = index % 2, row = index / 2;
     Object* card = element(w, scene, container, {0.5f, 1.0f},
@@ -93,6 +94,7 @@ void toyCard(World& w, Object* container, const ToyEntry& toy, int index, select
             element(w, "Name", lockObj, {0.5f, 0.0f}, {0.0f, 24.0f}, {440.0f, 110.0f}, {0.5f, 0.0f});
         label(w, title, "Text", name, 54.0f, palette::paper);
     }
+    return card;
 }
 
 } // namespace
@@ -115,7 +117,9 @@ void buildSelection(World& w) {
     Object* title = element(w, "Title", header, {0.5f, 1.0f}, {0.0f, -150.0f}, {1000.0f, 140.0f});
     label(w, title, "Text", "Pick a toy", 110.0f, palette::paper)->outline = true;
     Object* speaker = element(w, "Speaker", header, {0.5f, 0.0f}, {-340.0f, 95.0f}, {90.0f, 90.0f});
-    image(speaker, palette::paper, "sound_on")->raycastTarget = false;
+    Image* speakerImage = image(speaker, palette::paper, "sound_on");
+    speakerImage->raycastTarget = false;
+    root->add<MuteKey>()->speaker = speakerImage;
     Object* volume = element(w, "Volume", header, {0.5f, 0.0f}, {60.0f, 95.0f}, {620.0f, 64.0f});
     auto* slider = volume->add<Slider>();
     slider->fillColor = palette::lemon;
@@ -165,9 +169,19 @@ void buildSelection(World& w) {
         c.w = 0.35f;
         image(b, c, "circle")->raycastTarget = false;
     }
+    // The keyboard's focus: a ring behind the focused card, hidden until an arrow is pressed.
+    auto* keys = root->add<SelectionKeys>();
+    keys->scroll = scroll;
+    keys->view = view;
+    Object* ring = element(w, "Focus", container, {0.5f, 1.0f}, {0.0f, 0.0f},
+                           {kCardWidth + 36.0f, kCardHeight + 36.0f}, {0.5f, 1.0f});
+    image(ring, palette::ink, "rounded")->cornerRadius = 72.0f;
+    ring->get<Image>()->raycastTarget = false;
+    ring->setActive(false);
+    keys->focus = ring;
     const std::string cards = programData("cards");
     for (int i = 0; i < static_cast<int>(toys.size()); ++i)
-        toyCard(w, container, *toys[static_cast<size_t>(i)], i, sel, cards);
+        keys->cards.emplace_back(toyCard(w, container, *toys[static_cast<size_t>(i)], i, sel, cards));
     Object* note = element(w, "ComingSoon", container, {0.5f, 1.0f}, {0.0f, -footerY}, {900.0f, 200.0f});
     label(w, note, "Text", "More toys are on the way!", 64.0f, withAlpha(palette::ink, 0.55f));
 

@@ -10,6 +10,7 @@ namespace keys {
 // navigation
 inline constexpr std::string_view containerVal = "containerVal"; // int: 1 once the list's first scroll played
 inline constexpr std::string_view loadScene = "loadScene";       // string: the toy the loading overlay opens
+inline constexpr std::string_view soundMuted = "soundMuted"; // int: 1 while M in the menus has the game muted
 // ads and cross-promotion
 inline constexpr std::string_view AdsCount = "AdsCount"; // int: alternating interstitials past their gate
 inline constexpr std::string_view adsVal = "adsVal";     // int: promotional picture shown

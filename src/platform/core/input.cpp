@@ -52,6 +52,10 @@ static void pushTouch(std::vector<Touch>& out, int id, bool nowHeld, bool wasHel
 }
 
 void Input::sample() {
+    keys_ = rawKeys_;
+    rawKeys_ = 0;
+    wheel_ = rawWheel_;
+    rawWheel_ = 0.0f;
     // A press and release that both came between two frames still shows as a down frame, then an up frame.
     bool heldNow = rawPressed_ || (pressedSinceSample_ && releasedSinceSample_ && !primaryWasHeld_);
     down_ = heldNow && !primaryWasHeld_;

@@ -13,6 +13,9 @@ namespace fb {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The few desktop keys the game's menus answer (the window also tilts with the arrows; see tilt_keys.h).
+enum class Key { Up, Down, Left, Right, Enter, M, Count };
+
 struct Touch {
     int id = 0;
     Vec2 position{0.0f};
@@ -34,6 +37,10 @@ class Input {
     float axis(std::string_view name) const;
     Vec3 acceleration() const { return accel_; }
     float axisScale = 0.1f;
+    // Keyboard and mouse wheel: pressed this frame (held keys repeat as the system repeats them), and the
+    // wheel's notches this frame, positive away from the user (up the list).
+    bool keyPressed(Key k) const { return (keys_ >> static_cast<int>(k)) & 1u; }
+    float wheel() const { return wheel_; }
 
     // [SECTION] what sources write (raw state; takes effect at the next frame's sample)
     void setPointer(bool pressed, Vec2 position);
@@ -41,6 +48,8 @@ class Input {
     // Extra fingers beyond the primary pointer; id >= 1.
     void setTouch(int id, bool pressed, Vec2 position);
     void setAcceleration(Vec3 a) { accel_ = a; }
+    void pressKey(Key k) { rawKeys_ |= 1u << static_cast<int>(k); }
+    void addWheel(float notches) { rawWheel_ += notches; }
     void releaseAll();
 
     // Called by the world at the start of each frame.
@@ -63,6 +72,8 @@ class Input {
     std::vector<Touch> touches_;
     Vec3 accel_{0.0f, -1.0f, 0.0f};
     bool primaryWasHeld_ = false;
+    unsigned keys_ = 0, rawKeys_ = 0;
+    float wheel_ = 0.0f, rawWheel_ = 0.0f;
 };
 
 } // namespace fb

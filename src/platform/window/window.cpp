@@ -306,12 +306,42 @@ void Window::Impl::handle(const SDL_Event& e, bool& quit) {
         if (accelerometer && e.sensor.which == SDL_SensorGetInstanceID(accelerometer))
             in.setAcceleration(accelerometerReading(e.sensor.data));
         break;
+    case SDL_MOUSEWHEEL: {
+        const float y = e.wheel.preciseY;
+        in.addWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y);
+        break;
+    }
     case SDL_KEYUP:
         if (!accelerometer && tiltKey(e.key.keysym.sym, false)) in.setAcceleration(simulatedTilt(tiltKeys));
         break;
     case SDL_KEYDOWN: {
         const SDL_Keycode k = e.key.keysym.sym;
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        const bool plain = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) == 0;
+        // The menus' keys go to the world as well; the arrows still tilt (a toy tilted by them keeps them).
+        switch (k) {
+        case SDLK_UP:
+            in.pressKey(Key::Up);
+            break;
+        case SDLK_DOWN:
+            in.pressKey(Key::Down);
+            break;
+        case SDLK_LEFT:
+            in.pressKey(Key::Left);
+            break;
+        case SDLK_RIGHT:
+            in.pressKey(Key::Right);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (plain) in.pressKey(Key::Enter);
+            break;
+        case SDLK_m:
+            if (plain && !e.key.repeat) in.pressKey(Key::M);
+            break;
+        default:
+            break;
+        }
         if (!accelerometer && tiltKey(k, true)) {
             in.setAcceleration(simulatedTilt(tiltKeys));
         } else if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {

@@ -10,7 +10,8 @@
 // Input: the mouse is the primary pointer (touch 0); fingers are touches, the first of them the primary
 // pointer when the mouse is up. Positions go to world.input() in drawable pixels with the origin at the
 // bottom-left, and the world's screen size is kept equal to the drawable size, so the camera, the UI and
-// pick rays all agree with what is shown. Tilt: the accelerometer, else the arrow keys (tilt_keys.h).
+// pick rays all agree with what is shown. Tilt: the accelerometer, else the arrow keys (tilt_keys.h). The
+// arrows, Enter and M also reach the world as keys (Input::keyPressed), the mouse wheel as Input::wheel().
 // F11 and Alt+Enter toggle full screen; Escape and the Android back
 // key call WindowOptions::onBack. FB_GL=core in the environment skips GLES and asks for desktop GL 3.3 core.
 // A hidden or minimised window draws and steps nothing (FrameGate) and the audio plays on as it was; without
