@@ -17,6 +17,7 @@
 #include "platform/window/window.h"
 
 #include "scenes/catalogue.h"
+#include "shell/desktop_keys.h"
 // CLI11 brings std::quoted in; the runner's own quoted() is called as fb::quoted.
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -566,6 +567,8 @@ int runWindowed(const RunOptions& o) {
     w.system<Services>().useDesktopBackends(endpoint ? PrefStore::dataFolder() + "analytics-outbox.jsonl"
                                                      : "");
     Font::setCacheFolder(PrefStore::dataFolder());
+    // M in the menus is remembered for the whole game, also when it starts straight in a toy.
+    applyStoredMute(w);
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
         return usage("unknown scene " + fb::quoted(o.scene));
     WindowOptions wo;
