@@ -2,7 +2,14 @@
 
 #include "platform/audio/audio.h"
 
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// A browser's OpenAL has no extension header: float buffers are there under their usual number, loopback
+// devices are not (openLoopback says so).
+#define AL_FORMAT_MONO_FLOAT32 0x10010
+#define FB_NO_LOOPBACK 1
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +48,11 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openDevice(const char* deviceName,
 }
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string* error) {
+#ifdef FB_NO_LOOPBACK
+    (void)rate;
+    if (error) *error = "no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         if (error) *error = "no ALC_SOFT_loopback";
         return nullptr;
@@ -63,6 +75,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string
     if (!b->init(dev, attrs, true, error)) return nullptr;
     b->renderFn_ = alcGetProcAddress(dev, "alcRenderSamplesSOFT");
     return b;
+#endif
 }
 
 bool OpenAlBackend::init(ALCdevice* device, const ALCint* attributes, bool loopback, std::string* error) {
@@ -219,7 +232,9 @@ void OpenAlBackend::trim() {
 void OpenAlBackend::render(float* out, int frames) {
     if (!loopback_ || !renderFn_ || frames <= 0) return;
     makeCurrent();
+#ifndef FB_NO_LOOPBACK
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderFn_)(device_, out, frames);
+#endif
 }
 
 int OpenAlBackend::voicesSounding() {

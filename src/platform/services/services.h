@@ -1,7 +1,7 @@
 // Outside services the game talks to: the haptics device, the link opener, the analytics client and the
 // ad-mediation library. Each is an interface with a recording implementation (tests, headless runs) and a
-// real backend (haptics_sdl.h, links_sdl.h, analytics_outbox.h). The world owns one Services subsystem that
-// holds them.
+// real backend (haptics_sdl.h, links_sdl.h, analytics_outbox.h; haptics_web.h in the browser). The world owns
+// one Services subsystem that holds them.
 //
 // [SECTION] haptics   [SECTION] links   [SECTION] analytics   [SECTION] ad mediation
 // [SECTION] recording implementations   [SECTION] the subsystem
@@ -167,6 +167,9 @@ class Services : public Subsystem {
     // `analyticsOutbox`, or, given "", kept in memory as headless runs keep them (nothing on disk). Ads stay
     // simulated with no fill.
     void useDesktopBackends(const std::string& analyticsOutbox);
+    // The browser build's: the Vibration API and SDL's links (a new tab); analytics in memory, ads simulated
+    // with no fill, as on the desktop with no endpoint (haptics_web.cpp, only in that build).
+    void useBrowserBackends();
     void animate(float dt) override;
     std::unique_ptr<HapticsDevice> haptics;
     std::unique_ptr<LinkOpener> links;

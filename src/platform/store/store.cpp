@@ -1,6 +1,7 @@
 #include "platform/store/store.h"
 
 #include "platform/core/log.h"
+#include "platform/store/flush.h"
 
 #include <SDL.h>
 #include <bit>
@@ -442,7 +443,10 @@ void PrefStore::persist(const std::string& key) {
     unsaved_.insert(key);
     if (!db_ && !reopen()) return;
     std::string error;
-    if (writeUnsaved(&error)) return;
+    if (writeUnsaved(&error)) {
+        flushStoreFile(path_);
+        return;
+    }
     if (!writeFailureLogged_) {
         writeFailureLogged_ = true;
         Log::write("preference file " + path_ + " cannot be written (" + error +

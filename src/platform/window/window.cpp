@@ -430,14 +430,16 @@ bool Window::frame() {
     SDL_Event e;
     if (!m.gate.drawing()) {
         // Nobody looks: sleep in the event queue until something happens, draw and step nothing.
-        if (SDL_WaitEventTimeout(&e, 100)) m.handle(e, quit);
+        if (m.opt.hostPaced ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, 100)) m.handle(e, quit);
         while (!quit && SDL_PollEvent(&e))
             m.handle(e, quit);
         if (quit) return false;
         if (!m.gate.drawing()) return true;
     }
     const double wait =
-        m.gate.waitBeforeFrame(double(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency());
+        m.opt.hostPaced
+            ? 0.0
+            : m.gate.waitBeforeFrame(double(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency());
     if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     while (SDL_PollEvent(&e))
         m.handle(e, quit);

@@ -41,6 +41,9 @@ struct WindowOptions {
     // 0 runs the world on the real clock; a value steps it by that much every frame.
     float fixedFrameTime = 0.0f;
     int maxFrames = 0; // stop after that many frames (0: until closed)
+    // The host calls frame() once per display refresh (a browser's animation callback): frame() then never
+    // sleeps or waits for events.
+    bool hostPaced = false;
     std::function<void()> onBack;
     // Runs at the start of every frame, before the world steps (the runner's own commands).
     std::function<void(World&)> beforeFrame;

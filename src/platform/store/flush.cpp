@@ -1,0 +1,7 @@
+#include "platform/store/flush.h"
+
+namespace fb {
+
+void flushStoreFile(const std::string&) {}
+
+} // namespace fb
