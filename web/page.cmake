@@ -11,7 +11,11 @@ set_target_properties(fidgetbox PROPERTIES SUFFIX ".html")
 
 # The card pictures are drawn by a desktop build (`fidgetbox --card-pictures`); without them the cards keep
 # their discs, as on a machine that cannot draw.
-set(FB_WEB_CARDS "" CACHE PATH "A folder of card pictures drawn by a desktop build, packed into the page")
+set(cards "")
+if(EXISTS "${CMAKE_SOURCE_DIR}/build/cards/.made")
+    set(cards "${CMAKE_SOURCE_DIR}/build/cards")
+endif()
+set(FB_WEB_CARDS "${cards}" CACHE PATH "A folder of card pictures drawn by a desktop build, packed into the page")
 set(FB_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "The game's font")
 if(NOT EXISTS "${FB_WEB_FONT}")
     message(FATAL_ERROR "No font at ${FB_WEB_FONT} (Debian's fonts-dejavu-core has it)")

@@ -16,7 +16,9 @@
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "platform/render/text.h"
 #include "platform/services/services.h"
+#include "platform/store/flush.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
@@ -58,13 +60,34 @@ void goBack(World& w) {
         w.loadScene("Selection");
 }
 
+bool softwareWebGl() {
+    // clang-format off
+    return EM_ASM_INT({
+        try {
+            const gl = document.createElement('canvas').getContext('webgl2');
+            const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+            const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+            const lose = gl && gl.getExtension('WEBGL_lose_context');
+            if (lose) lose.loseContext();
+            return /SwiftShader|llvmpipe|softpipe/i.test(name) ? 1 : 0;
+        } catch (e) {
+            return 0;
+        }
+    }) != 0;
+    // clang-format on
+}
+
 void frame() {
     WebGame& g = *game();
     if (!g.window.frame()) {
         emscripten_cancel_main_loop();
         return;
     }
-    if (g.firstFrameMs < 0.0 && g.window.frames() > 0) g.firstFrameMs = emscripten_get_now();
+    if (g.firstFrameMs < 0.0 && g.window.frames() > 0) {
+        g.firstFrameMs = emscripten_get_now();
+        // The first frame baked the font's atlas into the store's folder, if it was not there.
+        if (!prefs().path().empty()) flushStoreFile(prefs().path());
+    }
 }
 
 } // namespace
@@ -77,10 +100,13 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void fb_web_start(int storage) {
     if (game()) return;
-    if (storage)
+    if (storage) {
         openPrefs(std::string(kStoreFolder) + "/prefs.sqlite");
-    else
+        // The font's baked atlas is kept beside the preferences, as on the desktop: a reload skips the bake.
+        Font::setCacheFolder(kStoreFolder);
+    } else
         Log::write("This browser gives the page no storage: preferences are kept in memory until it closes");
+    Audio::setDeviceByDefault(true);
     auto g = std::make_unique<WebGame>();
     World& w = g->world;
     w.random().seed(static_cast<uint32_t>(emscripten_get_now() * 1000.0));
@@ -93,8 +119,10 @@ EMSCRIPTEN_KEEPALIVE void fb_web_start(int storage) {
     wo.width = std::max(1, static_cast<int>(cssW));
     wo.height = std::max(1, static_cast<int>(cssH));
     wo.hostPaced = true;
+    // Multisampling on a software rasteriser costs about a frame; the desktop leaves it off there too. The
+    // browser names its rasteriser only through the debug extension.
+    if (softwareWebGl()) wo.msaaSamples = 0;
     wo.onBack = [&w] { goBack(w); };
-    Audio::setDeviceByDefault(true);
     if (!g->window.open(w, wo)) {
         Log::write("The game could not start: this browser has no WebGL 2");
         return;
@@ -158,7 +186,9 @@ EMSCRIPTEN_KEEPALIVE const char* fb_web_bench(const char* scene, int frames) {
         const double t0 = emscripten_get_now();
         w.step(1.0f / 60.0f);
         g.window.renderer().render(w, width, height, 0);
-        glFinish();
+        // A pixel read back waits for the frame to be drawn; a browser's glFinish does not.
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         if (i > 0) times.push_back(emscripten_get_now() - t0);
     }
     FrameStats stats;
@@ -175,21 +205,18 @@ int main() {
     registerGame();
     Log::setEcho(true);
     // The preference folder lives in IndexedDB; reading it is asynchronous, so the game starts in its answer.
-    EM_ASM(
-        {
-            const start = function(ok) {
-                Module.ccall('fb_web_start', null, ['number'], [ok ? 1 : 0]);
-            };
-            try {
-                if (typeof indexedDB == = 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-                FS.mkdir(UTF8ToString($0));
-                FS.mount(IDBFS, {}, UTF8ToString($0));
-                FS.syncfs(
-                    true, function(err) { start(!err); });
-            } catch (e) {
-                start(false);
-            }
-        },
-        kStoreFolder);
+    // clang-format off
+    EM_ASM({
+        const start = function(ok) { Module.ccall('fb_web_start', null, ['number'], [ok ? 1 : 0]); };
+        try {
+            if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+            FS.mkdir(UTF8ToString($0));
+            FS.mount(IDBFS, {}, UTF8ToString($0));
+            FS.syncfs(true, function(err) { start(!err); });
+        } catch (e) {
+            start(false);
+        }
+    }, kStoreFolder);
+    // clang-format on
     return 0;
 }

@@ -11,18 +11,17 @@ namespace {
 // The browser may lack the API, or refuse it (no user gesture yet, a frame without permission): never an
 // error.
 void vibrate(const int* spans, int count) {
-    EM_ASM(
-        {
-            if (typeof navigator == = 'undefined' || typeof navigator.vibrate != = 'function') return;
-            const spans = [];
-            for (let i = 0; i < $1; ++i)
-                spans.push(HEAP32[($0 >> 2) + i]);
-            try {
-                navigator.vibrate(spans.length == = 1 ? spans[0] : spans);
-            } catch (e) {
-            }
-        },
-        spans, count);
+    // clang-format off
+    EM_ASM({
+        if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+        const spans = [];
+        for (let i = 0; i < $1; ++i) spans.push(HEAP32[($0 >> 2) + i]);
+        try {
+            navigator.vibrate(spans.length === 1 ? spans[0] : spans);
+        } catch (e) {
+        }
+    }, spans, count);
+    // clang-format on
 }
 
 // The pattern navigator.vibrate takes (on, off, on... in ms) for spans that start with an off span; a span of
