@@ -202,10 +202,16 @@ describe('the game in a browser', () => {
   });
 });
 
-test('with no storage the game plays on in memory and says so once', async () => {
+test('with no storage the game plays on in memory and says so once; a link opens a new tab', async () => {
   const context = await browser.newContext({ viewport });
   await context.addInitScript(() => {
     Object.defineProperty(window, 'indexedDB', { value: undefined });
+    // Links are recorded, not followed: the test reaches no address but its own.
+    window.openedLinks = [];
+    window.open = (...args) => {
+      window.openedLinks.push(args);
+      return null;
+    };
   });
   try {
     const { page, lines } = await openGame(context);
@@ -215,6 +221,12 @@ test('with no storage the game plays on in memory and says so once', async () =>
     await tap(page, p);
     await waitForScene(page, 'Selection');
     assert.ok(Object.keys((await dump(page)).prefs).length > 0, 'the preferences were not kept in memory');
+    await tap(page, await pointOf(page, 'PromoBanner'));
+    await page.waitForFunction(() => window.openedLinks.length > 0, null, { timeout: 10000 });
+    const [[url, target, features]] = await page.evaluate(() => window.openedLinks);
+    assert.match(url, /^https?:\/\//);
+    assert.equal(target, '_blank');
+    assert.match(features, /noopener/);
   } finally {
     await context.close();
   }

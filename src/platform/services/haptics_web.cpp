@@ -63,10 +63,28 @@ void WebHaptics::cancel() {
     vibrate(&none, 1);
 }
 
+namespace {
+
+// A new tab that cannot reach back into the game's page.
+int openInNewTab(const char* url) {
+    // clang-format off
+    return EM_ASM_INT({
+        try {
+            window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer');
+            return 0;
+        } catch (e) {
+            return -1;
+        }
+    }, url);
+    // clang-format on
+}
+
+} // namespace
+
 void Services::useBrowserBackends() {
     haptics = std::make_unique<WebHaptics>();
-    // SDL opens a link with window.open in a new tab.
-    links = std::make_unique<SdlLinks>();
+    // The same checks as the desktop's links (http and https only), opened in a new tab.
+    links = std::make_unique<SdlLinks>(openInNewTab);
 }
 
 } // namespace fb
