@@ -90,6 +90,7 @@ uniform int uShadowLight;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+uniform vec3 uShadowDir; // towards the shadowing light
 
 float shadowFactor(vec3 N) {
     vec4 p = uShadowMat * vec4(vWorld + N * uShadowOffset, 1.0);
@@ -123,7 +124,13 @@ void main() {
     float f2 = f1 * f1;
     vec3 F = F0 + (1.0 - F0) * (f2 * f2 * f1 * uSmooth);
     vec3 diffuseColor = base.rgb * (1.0 - uMetal);
-    float shadow = uShadowLight >= 0 ? shadowFactor(N) : 1.0;
+    float shadow = 1.0;
+    if (uShadowLight >= 0) {
+        // Where the surface turns from the light the map only repeats what the wrapped diffuse already
+        // says, in texel steps along the silhouette: fade it out there, so the terminator stays smooth.
+        float nl = dot(N, uShadowDir);
+        if (nl > 0.0) shadow = mix(1.0, shadowFactor(N), smoothstep(0.0, 0.1, nl));
+    }
     vec3 col = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;

@@ -29,7 +29,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model, viewProj, normalMat, shadowMat, shadowOffset, texST, morph;
     GLint color, emission, smooth, shine, metal, tex, camPos, lightCount, lightPos, lightColor;
-    GLint ambSky, ambGround, shadowLight, shadowMap, shadowStrength, shadowTexel;
+    GLint ambSky, ambGround, shadowLight, shadowMap, shadowStrength, shadowTexel, shadowDir;
     void locate() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = u("uModel");
@@ -55,6 +55,7 @@ struct MeshProgram {
         shadowMap = u("uShadowMap");
         shadowStrength = u("uShadowStrength");
         shadowTexel = u("uShadowTexel");
+        shadowDir = u("uShadowDir");
     }
 };
 

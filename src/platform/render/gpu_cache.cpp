@@ -16,17 +16,7 @@ using namespace gl;
 
 namespace gl {
 
-void dropProxy(GpuMesh& g) {
-    if (!g.proxyVao) return;
-    glDeleteVertexArrays(1, &g.proxyVao);
-    glDeleteBuffers(1, &g.proxyVbo);
-    glDeleteBuffers(1, &g.proxyIbo);
-    g.proxyVao = g.proxyVbo = g.proxyIbo = 0;
-    g.proxyCount = 0;
-}
-
 void deleteGpuMesh(GpuMesh& g) {
-    dropProxy(g);
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
@@ -424,29 +414,6 @@ void GlRenderer::Impl::upload(Mesh& m, GpuMesh& g) {
     g.indexCount = static_cast<GLsizei>(m.indices.size());
     g.shapes = shapes;
     g.colors = colors;
-    // Shadows cost a second pass over every triangle, which a software rasteriser feels most; a static mesh
-    // casts them with a simplified copy. A mesh edited after its first upload keeps using itself.
-    const bool edited = g.revision != 0;
-    dropProxy(g);
-    constexpr int kProxyTriangles = 320;
-    if (!edited && m.triangleCount() > kProxyTriangles * 3 / 2) {
-        const Mesh proxy = simplifiedMesh(m, kProxyTriangles);
-        glGenVertexArrays(1, &g.proxyVao);
-        glGenBuffers(1, &g.proxyVbo);
-        glGenBuffers(1, &g.proxyIbo);
-        glBindVertexArray(g.proxyVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.proxyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(proxy.positions.size() * sizeof(Vec3)),
-                     proxy.positions.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.proxyIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(proxy.indices.size() * sizeof(uint32_t)), proxy.indices.data(),
-                     GL_STATIC_DRAW);
-        glBindVertexArray(0);
-        g.proxyCount = static_cast<GLsizei>(proxy.indices.size());
-    }
     g.revision = m.revision();
     g.vertexRevision = m.vertexRevision();
     g.vertexCount = static_cast<GLsizei>(n);

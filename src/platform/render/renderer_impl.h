@@ -54,9 +54,6 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, mvbo = 0;
     GLsizei indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;
-    // A coarse copy for the shadow map, for meshes that never change after their first upload.
-    GLuint proxyVao = 0, proxyVbo = 0, proxyIbo = 0;
-    GLsizei proxyCount = 0;
     uint32_t revision = 0;
     uint32_t vertexRevision = 0;
     GLsizei vertexCount = 0;
@@ -65,8 +62,6 @@ struct GpuMesh {
     long lastUsed = 0;
 };
 
-// Frees the mesh's shadow copy, or all of it.
-void dropProxy(GpuMesh& g);
 void deleteGpuMesh(GpuMesh& g);
 
 // ---------------------------------------------------------------------------------------------------

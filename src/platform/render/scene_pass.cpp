@@ -184,6 +184,8 @@ void GlRenderer::Impl::setFrameUniforms(const MeshProgram& p, World& w) {
     glUniform1i(p.shadowLight, info.shadows ? shadowLight : -1);
     glUniform1f(p.shadowStrength, rs ? rs->shadowStrength : 0.65f);
     glUniform1f(p.shadowTexel, shadowTexel);
+    const Vec3 toLight = shadowLight >= 0 ? -Vec3(lights[shadowLight].pos) : kUp;
+    glUniform3fv(p.shadowDir, 1, glm::value_ptr(glm::normalize(toLight)));
     glUniform1i(p.tex, 0);
     glUniform1i(p.shadowMap, 1);
 }

@@ -105,10 +105,10 @@ void GlRenderer::Impl::shadowPass(World& w) {
             glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
             if (variant) glUniform4fv(p.morph, 1, glm::value_ptr(d.weights));
-            const bool proxy = !variant && d.gpu->proxyVao;
-            glBindVertexArray(proxy ? d.gpu->proxyVao : d.gpu->vao);
-            glDrawElements(GL_TRIANGLES, proxy ? d.gpu->proxyCount : d.gpu->indexCount,
-                           proxy ? GL_UNSIGNED_INT : d.gpu->indexType, nullptr);
+            // The mesh itself: a simplified copy cast shadows its own surface does not have, dashes along the
+            // concave rims and blunt outlines, and saved nothing measurable.
+            glBindVertexArray(d.gpu->vao);
+            glDrawElements(GL_TRIANGLES, d.gpu->indexCount, d.gpu->indexType, nullptr);
             ++info.drawCalls;
         }
     }
