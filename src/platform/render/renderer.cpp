@@ -84,6 +84,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
     if (!r.ok || width <= 0 || height <= 0) return;
     const Camera* cam = r.beginFrame(w);
     if (cam) r.shadowPass(w);
+    r.useLights(r.lightsKey());
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
