@@ -121,6 +121,7 @@ bool GlRenderer::Impl::init(bool desktopGl) {
     // Shadow map: depth with hardware comparison, so each tap is already a 2x2 filtered test.
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
+    shadowSize = 512; // fitted to each frame's view before it is drawn (shadow_pass.cpp)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

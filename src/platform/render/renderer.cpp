@@ -83,6 +83,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
     Impl& r = *impl_;
     if (!r.ok || width <= 0 || height <= 0) return;
     const Camera* cam = r.beginFrame(w);
+    r.viewportHeight = height;
     if (cam) r.shadowPass(w);
     r.useLights(r.lightsKey());
 

@@ -139,7 +139,9 @@ struct GlRenderer::Impl {
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiQuadCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 2048;
+    static constexpr int kMaxShadowSize = 2048;
+    int shadowSize = 0; // fitted to what the screen shows of it (fitShadowSize)
+    int viewportHeight = 0;
     GLuint whiteTex = 0, atlasTex = 0, fontTex = 0;
     const Image2D* fontAtlas = nullptr; // what fontTex holds
 
@@ -217,6 +219,7 @@ struct GlRenderer::Impl {
     void drawDynamic(GLuint tex, Vec4 uvRect, Color tint, bool additive);
     // shadow_pass.cpp
     void shadowPass(World& w);
+    void fitShadowSize(Vec3 center, float radius);
     // ui_pass.cpp
     void drawUi(const UiDrawList& list, int width, int height);
     void uiQuad(const UiQuad& q);

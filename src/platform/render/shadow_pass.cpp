@@ -11,6 +11,23 @@ namespace fb {
 
 using namespace gl;
 
+// About one and a half texels for every screen pixel across the fitted region, as the camera sees its
+// middle: finer only sharpens what no pixel shows, and every texel costs a clear and a fill each time the map
+// is drawn. In steps of 256, so small moves of the region keep the size.
+void GlRenderer::Impl::fitShadowSize(Vec3 center, float radius) {
+    const float depth = std::max((view * Vec4(center, 1.0f)).z, 0.5f);
+    const bool ortho = proj[3][3] > 0.5f;
+    const float pxPerUnit = proj[1][1] * 0.5f * float(viewportHeight) / (ortho ? 1.0f : depth);
+    const float texels = 2.0f * radius * pxPerUnit * 1.5f;
+    const int size = std::clamp(static_cast<int>(std::ceil(texels / 256.0f)) * 256, 512, kMaxShadowSize);
+    if (size == shadowSize) return;
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    shadowValid = false;
+}
+
 void GlRenderer::Impl::shadowPass(World& w) {
     info.shadows = false;
     if (shadowLight < 0) return;
@@ -53,6 +70,7 @@ void GlRenderer::Impl::shadowPass(World& w) {
     for (const MeshDraw& d : opaque)
         if (d.visible) depth = std::max(depth, glm::dot(d.center - eye, dir) + d.radius);
     depth = std::ceil(depth);
+    fitShadowSize(center, radius);
     const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : kUp;
     Mat4 lightView = glm::lookAtLH(eye, center, up);
     const float texelWorld = 2.0f * radius / shadowSize;
