@@ -158,7 +158,45 @@ struct Window::Impl {
     GlWindow gl;
     GlRenderer renderer;
     UiQuadBuilder uiQuads;
+    int samples = 0; // of the offscreen target frames are drawn into; 0: straight into the window
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int msW = 0, msH = 0;
     bool open = false;
+
+    // The multisampled target at width x height, made or remade as the window's size needs; false (and
+    // multisampling off) when the driver cannot make it.
+    bool multisampleTarget(int width, int height) {
+        if (msFbo && msW == width && msH == height) return true;
+        dropMultisampleTarget();
+        glGenFramebuffers(1, &msFbo);
+        glGenRenderbuffers(1, &msColor);
+        glGenRenderbuffers(1, &msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::write("No multisampled target; drawing without multisampling");
+            dropMultisampleTarget();
+            samples = 0;
+            return false;
+        }
+        msW = width;
+        msH = height;
+        return true;
+    }
+    void dropMultisampleTarget() {
+        if (msFbo) glDeleteFramebuffers(1, &msFbo);
+        for (GLuint* rb : {&msColor, &msDepth})
+            if (*rb) glDeleteRenderbuffers(1, rb);
+        msFbo = msColor = msDepth = 0;
+        msW = msH = 0;
+    }
     bool fullscreen = false;
     int windowedW = 0, windowedH = 0; // the window's size before it went full screen
     long frames = 0;
@@ -375,7 +413,10 @@ bool Window::open(World& world, const WindowOptions& options) {
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m.gl = createGlWindow(options.title.c_str(), options.width, options.height, flags, options.msaaSamples);
+    // One window, never multisampled itself: whether to multisample is known only once a context says what
+    // draws, and a second window and context to change its mind cost a software rasteriser a tenth of a
+    // second. Multisampling, where wanted, is an offscreen target each frame is resolved from.
+    m.gl = createGlWindow(options.title.c_str(), options.width, options.height, flags, 0);
     if (!m.gl.window) {
         close();
         return false;
@@ -386,16 +427,10 @@ bool Window::open(World& world, const WindowOptions& options) {
     const bool software = name.find("llvmpipe") != std::string::npos ||
                           name.find("softpipe") != std::string::npos ||
                           name.find("SwiftShader") != std::string::npos;
-    int samples = 0;
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-    if (software && samples > 0 && !options.msaaOnSoftware) {
-        destroyGlWindow(m.gl);
-        m.gl = createGlWindow(options.title.c_str(), options.width, options.height, flags, 0);
-        if (!m.gl.window) {
-            close();
-            return false;
-        }
-    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m.samples = software && !options.msaaOnSoftware ? 0 : std::min<int>(options.msaaSamples, maxSamples);
+    if (m.samples < 2) m.samples = 0;
     // Some drivers refuse to set the interval (GLX with ES); that only means no vsync control, and the loop
     // paces itself to the display's rate instead.
     const bool vsynced = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
@@ -460,6 +495,7 @@ void Window::close() {
     Impl& m = *impl_;
     if (m.gl.window) {
         SDL_GL_MakeCurrent(m.gl.window, m.gl.context);
+        m.dropMultisampleTarget();
         m.renderer.shutdown();
         destroyGlWindow(m.gl);
     }
@@ -490,7 +526,16 @@ GlRenderer& Window::renderer() {
 }
 void Window::render(World& world, int width, int height) {
     Impl& m = *impl_;
-    m.renderer.render(world, width, height, 0, &m.uiQuads.build(world, m.renderer.maxTextureSize()));
+    const UiDrawList& ui = m.uiQuads.build(world, m.renderer.maxTextureSize());
+    if (m.samples == 0 || !m.multisampleTarget(width, height)) {
+        m.renderer.render(world, width, height, 0, &ui);
+        return;
+    }
+    m.renderer.render(world, width, height, m.msFbo, &ui);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 long Window::frames() const {
     return impl_->frames;
