@@ -158,6 +158,21 @@ struct Window::Impl {
     GlWindow gl;
     GlRenderer renderer;
     UiQuadBuilder uiQuads;
+    // The frame before this one, which the next must not start before the GPU has finished: a swap that
+    // does not wait (the offscreen driver's, a compositor's) would let frames queue without bound, and a
+    // software rasteriser keeps every queued frame's buffers (2 MB a frame at 540 x 960).
+    GLsync inFlight = nullptr;
+    void throttle() {
+        if (inFlight) {
+            glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+            glDeleteSync(inFlight);
+        }
+        inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    void dropThrottle() {
+        if (inFlight) glDeleteSync(inFlight);
+        inFlight = nullptr;
+    }
     int samples = 0; // of the offscreen target frames are drawn into; 0: straight into the window
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0;
@@ -487,6 +502,7 @@ bool Window::frame() {
         m.world->step();
     render(*m.world, m.drawW, m.drawH);
     SDL_GL_SwapWindow(m.gl.window);
+    m.throttle();
     ++m.frames;
     return m.opt.maxFrames <= 0 || m.frames < m.opt.maxFrames;
 }
@@ -496,6 +512,7 @@ void Window::close() {
     if (m.gl.window) {
         SDL_GL_MakeCurrent(m.gl.window, m.gl.context);
         m.dropMultisampleTarget();
+        m.dropThrottle();
         m.renderer.shutdown();
         destroyGlWindow(m.gl);
     }
