@@ -379,24 +379,33 @@ TEST(PhysicsJoints, ASceneChangeLeavesNoJoint) {
 // ---------------------------------------------------------------------------------------------------
 // Fast bodies
 
-TEST(PhysicsContinuous, AFastSmallSphereStopsOnAThinWall3D) {
-    for (bool ccd : {false, true}) {
-        World w;
-        staticBox(w, "wall", {2, 0, 0}, {0.05f, 1, 1});
-        Rigidbody* rb = sphereBody(w, "shot", {0, 0, 0}, 0.05f);
-        rb->useGravity = false;
-        rb->continuousCollision = ccd;
-        rb->setVelocity({80, 0, 0}); // 1.6 m a step
-        for (int i = 0; i < 10; ++i)
-            w.step(kStep);
-        const float x = rb->object()->position().x;
-        if (ccd) {
-            EXPECT_LT(x, 2.0f - 0.025f + 0.01f);
-            EXPECT_LT(rb->velocity().x, 1.0f);
-        } else {
-            EXPECT_GT(x, 2.5f); // passed through: what the flag is for
+TEST(PhysicsContinuous, AFastSmallBodyStopsOnAThinWall3D) {
+    // One sphere, and a body of two colliders (a compound, as a bowling pin's foot and belly), which Bullet
+    // itself never sweeps.
+    for (bool compound : {false, true})
+        for (bool ccd : {false, true}) {
+            SCOPED_TRACE(std::string(compound ? "compound" : "sphere") + (ccd ? ", swept" : ""));
+            World w;
+            staticBox(w, "wall", {2, 0, 0}, {0.05f, 1, 1});
+            Rigidbody* rb = sphereBody(w, "shot", {0, 0, 0}, 0.05f);
+            if (compound) {
+                Object* belly = w.create("belly", rb->object());
+                belly->setLocalPosition({0, 0.1f, 0});
+                belly->add<SphereCollider>()->radius = 0.05f;
+            }
+            rb->useGravity = false;
+            rb->continuousCollision = ccd;
+            rb->setVelocity({80, 0, 0}); // 1.6 m a step
+            for (int i = 0; i < 10; ++i)
+                w.step(kStep);
+            const float x = rb->object()->position().x;
+            if (ccd) {
+                EXPECT_LT(x, 2.0f - 0.025f + 0.01f);
+                EXPECT_LT(rb->velocity().x, 1.0f);
+            } else {
+                EXPECT_GT(x, 2.5f); // passed through: what the flag is for
+            }
         }
-    }
 }
 
 TEST(PhysicsContinuous, AFastSmallSphereStopsOnAThinPin3D) {

@@ -273,6 +273,64 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
 
+    // Bullet sweeps only bodies of one convex shape. A body of several colliders (a pin's foot and belly)
+    // is swept here the same way: its inner sphere from where the step began to where it ended, against what
+    // does not move by itself, and the step is cut short at the first face it meets head-on.
+    struct Sweep {
+        btRigidBody* body;
+        btVector3 from;
+    };
+    std::vector<Sweep> sweeps;
+
+    struct WallSweep final : btCollisionWorld::ClosestConvexResultCallback {
+        WallSweep(btRigidBody* me, const btVector3& motion, btScalar allowed)
+            : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), me(me), motion(motion),
+              allowed(allowed) {
+            m_collisionFilterGroup = me->getBroadphaseHandle()->m_collisionFilterGroup;
+            m_collisionFilterMask = me->getBroadphaseHandle()->m_collisionFilterMask;
+        }
+        bool needsCollision(btBroadphaseProxy* p) const override {
+            if (!ClosestConvexResultCallback::needsCollision(p)) return false;
+            const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+            return o != me && o->hasContactResponse() && o->isStaticOrKinematicObject() &&
+                   me->checkCollideWith(o);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            const btVector3 n =
+                normalInWorld ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // Leaving a face or sliding along it is not meeting it.
+            if (n.dot(motion) >= -allowed) return 1;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        }
+        btRigidBody* me;
+        btVector3 motion;
+        btScalar allowed;
+    };
+
+    void integrateTransforms(btScalar timeStep) override {
+        sweeps.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (b->getCcdSquareMotionThreshold() > 0 && !b->getCollisionShape()->isConvex() &&
+                b->isActive() && !b->isStaticOrKinematicObject())
+                sweeps.push_back({b, b->getWorldTransform().getOrigin()});
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        for (const Sweep& s : sweeps) {
+            btTransform to = s.body->getWorldTransform();
+            const btVector3 motion = to.getOrigin() - s.from;
+            if (motion.length2() <= s.body->getCcdSquareMotionThreshold()) continue;
+            const btScalar allowed = getDispatchInfo().m_allowedCcdPenetration;
+            btSphereShape sphere(s.body->getCcdSweptSphereRadius());
+            WallSweep hit(s.body, motion, allowed);
+            convexSweepTest(&sphere, btTransform(to.getBasis(), s.from), to, hit, allowed);
+            if (!hit.hasHit() || hit.m_closestHitFraction >= 1) continue;
+            to.setOrigin(s.from + motion * hit.m_closestHitFraction);
+            s.body->proceedToTransform(to);
+        }
+    }
+
     void resolveImpacts() {
         impacts.clear();
         const int n = m_dispatcher1->getNumManifolds();
