@@ -395,6 +395,73 @@ TEST(Time, FixedStepsCappedFramesAndFloatCounting) {
     EXPECT_TRUE(load > 0.7f && load < 0.76f);
 }
 
+// Game code first, then the steps, then what shows their result, so a touch that pushes a body is seen moving
+// in the frame of the touch.
+TEST(Time, AFrameRunsGameCodeThenThePhysicsStepsThenTheLateUpdates) {
+    struct Order : Behaviour {
+        std::vector<std::string> log;
+        void start() override {
+            invokeRepeating("call", 0.0f, kDt, [this] { log.push_back("call"); });
+            startSequence(loop(), "seq");
+        }
+        Seq loop() {
+            for (;;) {
+                co_await nextFrame();
+                log.push_back("sequence");
+            }
+        }
+        void update() override { log.push_back("update"); }
+        void fixedUpdate() override { log.push_back("fixedUpdate"); }
+        void lateUpdate() override { log.push_back("lateUpdate"); }
+    };
+    World w;
+    auto* o = w.create("o")->add<Order>();
+    w.step(kDt);
+    w.step(kDt); // 0.033 s: one step due
+    o->log.clear();
+    w.step(kDt);
+    EXPECT_EQ(o->log, (std::vector<std::string>{"update", "sequence", "call", "fixedUpdate", "lateUpdate"}));
+}
+
+// A frame with no step due (one in six at 60 frames a second) takes the next step at once when something was
+// pushed in it, never more than one ahead of the clock; over a second the count of steps stays the same.
+TEST(Time, APushInAFrameWithNoStepDueTakesTheNextStepNow) {
+    struct Pusher : Subsystem {
+        explicit Pusher(World&) {}
+        bool push = false;
+        int steps = 0;
+        void fixedStep(float) override {
+            ++steps;
+            push = false;
+        }
+        bool wantsStep() const override { return push; }
+    };
+    World w;
+    Pusher& p = w.system<Pusher>();
+    w.step(kDt); // 0.0167 s: no step due
+    EXPECT_EQ(p.steps, 0);
+    p.push = true;
+    w.step(kDt); // 0.033: one due anyway
+    EXPECT_EQ(p.steps, 1);
+    for (int i = 2; i < 6; ++i)
+        w.step(kDt); // to 0.1 s: five steps
+    EXPECT_EQ(p.steps, 5);
+    p.push = true;
+    w.step(kDt); // 0.1167: none due, pushed: the step of 0.12 comes now
+    EXPECT_EQ(p.steps, 6);
+    p.push = true;
+    w.step(kDt); // 0.133: the 0.14 step comes now too; the clock is not ahead yet
+    EXPECT_EQ(p.steps, 7);
+    for (int i = 0; i < 6; ++i) {
+        p.push = true; // pushed every frame: one step a frame until the physics clock is one step ahead
+        w.step(kDt);
+    }
+    EXPECT_EQ(p.steps, 12); // at 0.233 s: steps to 0.24, and no further
+    for (int i = 0; i < 46; ++i)
+        w.step(kDt);
+    EXPECT_EQ(p.steps, 50); // 1 s of 0.02 s steps, as without pushes
+}
+
 TEST(Random, IntRangesExcludeMaxFloatRangesIncludeBoth) {
     Random r(7);
     bool seen[3] = {};

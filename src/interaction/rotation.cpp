@@ -153,10 +153,12 @@ void TorqueRing::SubractRotation() {
     torque(obj.get(), {0.0f, speed, 0.0f});
 }
 
-void TorqueRing::update() {
+void TorqueRing::lateUpdate() {
     Rigidbody* rb = body();
     sound(rb ? glm::length(rb->angularVelocity()) : 0.0f);
+}
 
+void TorqueRing::update() {
     Input& in = world().input();
     if (!in.pointerDown()) return;
     auto hit = world().pick(in.pointerPosition(), 1000.0f);

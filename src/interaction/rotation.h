@@ -132,6 +132,8 @@ class TorqueRing : public Behaviour {
 
   protected:
     void update() override;
+    // The sound follows the spin the frame's physics step gave.
+    void lateUpdate() override;
     // The sound rule for a spin of omega radians per second.
     virtual void sound(float omega) = 0;
     void torque(Object* o, Vec3 t);

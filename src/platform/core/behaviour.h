@@ -1,6 +1,6 @@
 // Behaviour: a component with game logic. The engine calls, in this order over an object's life:
-//   awake -> onEnable -> start (before its first update) -> update / fixedUpdate / callbacks -> onDisable
-//   -> onDestroy.
+//   awake -> onEnable -> start (before its first update) -> update / fixedUpdate / lateUpdate / callbacks
+//   -> onDisable -> onDestroy.
 // start runs: at scene start (after every object of the scene has had awake and onEnable); for a template
 // copy at the moment it is made; for an object that starts inactive at its first activation; for a behaviour
 // attached at run time at once; for a disabled behaviour at its first enable.
@@ -39,6 +39,8 @@ class Behaviour : public Component {
     // [SECTION] per-frame and physics-step hooks
     virtual void update() {}
     virtual void fixedUpdate() {}
+    // After the frame's physics steps: for what shows their result (a sound that follows a body's speed).
+    virtual void lateUpdate() {}
 
     // [SECTION] contacts (3D and 2D), delivered to the behaviours of both objects
     virtual void onTriggerEnter(Object& /*other*/) {}

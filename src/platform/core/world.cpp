@@ -601,6 +601,37 @@ void World::compactBehaviours() {
     behavioursDirty_ = false;
 }
 
+void World::runUpdates(bool late) {
+    // Behaviours added during the pass start in the next frame's.
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->live_) {
+            RunningScope run(*this, b);
+            if (late)
+                b->lateUpdate();
+            else
+                b->update();
+        }
+    }
+}
+
+void World::runFixedStep() {
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->live_) {
+            RunningScope run(*this, b);
+            b->fixedUpdate();
+        }
+    }
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->fixedStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+}
+
 void World::step(float dt) {
     current_ = this;
     // 1. clock
@@ -610,68 +641,58 @@ void World::step(float dt) {
     time_.time = static_cast<float>(time_.timeExact);
     time_.smoothDeltaTime =
         time_.frameCount == 1 ? dt : time_.smoothDeltaTime + (dt - time_.smoothDeltaTime) * 0.2f;
+    time_.deltaTime = dt;
 
     // 2. input
     input_.sample();
 
-    // 3. physics steps
-    const double fixed = time_.fixedDeltaTime;
-    while (fixedClock_ + fixed <= time_.timeExact + kTimeEps) {
-        fixedClock_ += fixed;
-        time_.inFixedStep = true;
-        time_.deltaTime = time_.fixedDeltaTime;
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->live_) {
-                RunningScope run(*this, b);
-                b->fixedUpdate();
-            }
-        }
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->fixedStep(time_.fixedDeltaTime);
-        time_.inFixedStep = false;
-    }
-    time_.deltaTime = dt;
-
-    // 4. input events
+    // 3. input events
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->inputEvents();
     dispatchPointer();
 
-    // 5. updates
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->live_) {
-                RunningScope run(*this, b);
-                b->update();
-            }
-        }
-    }
+    // 4. updates
+    runUpdates(false);
 
-    // 6, 7. sequences and calls
+    // 5, 6. sequences and calls
     runSequences();
     runCalls();
 
-    // 8. tweens, animation, particles, sound clocks
+    // 7. physics steps
+    const double fixed = time_.fixedDeltaTime;
+    bool stepped = false;
+    while (fixedClock_ + fixed <= time_.timeExact + kTimeEps) {
+        fixedClock_ += fixed;
+        runFixedStep();
+        stepped = true;
+    }
+    if (!stepped && fixedClock_ <= time_.timeExact + kTimeEps &&
+        std::any_of(systems_.begin(), systems_.end(), [](const auto& s) { return s->wantsStep(); })) {
+        fixedClock_ += fixed;
+        runFixedStep();
+    }
+    time_.deltaTime = dt;
+
+    // 8. late updates
+    runUpdates(true);
+
+    // 9. tweens, animation, particles, sound clocks
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->animate(dt);
 
-    // 9. removals
+    // 10. removals
     performRemovals(false);
     compactBehaviours();
     deadComponents_.clear();
 
-    // 10. scene load
+    // 11. scene load
     if (pendingScene_ >= 0) {
         doLoadScene(pendingScene_);
         compactBehaviours();
         deadComponents_.clear();
     }
 
-    // 11.
+    // 12. end of frame
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->endFrame();
 }

@@ -2,19 +2,23 @@
 // [SECTION] Scenes: the build list, loads by name or index, taking effect at the end of the frame.
 // [SECTION] Subsystems: physics, tweens, audio, UI... plug into fixed points of the frame.
 //
-// One frame, in this order (World::step):
+// One frame, in this order (World::step). Game code runs before the physics steps, so a touch that pushes a
+// body is seen moving in the frame of the touch; what shows the result of a step comes after them.
 //   1. clock: frame time (capped at maximumDeltaTime), time since start
 //   2. input: the source's raw state is sampled (down/up edges of this frame)
-//   3. physics steps of fixedDeltaTime, as many as the clock asks for; each step runs every behaviour's
-//      fixedUpdate, then the subsystems' fixedStep (physics simulates and delivers contact callbacks)
-//   4. input events: subsystems' inputEvents (UI buttons, sliders), then pointer callbacks on colliders
-//   5. update of every started, enabled behaviour on an active object
-//   6. timed sequences whose wait is over
-//   7. delayed and repeating calls that are due
-//   8. subsystems' animate (tweens and their callbacks, animation controllers, particles, sound clocks)
-//   9. deferred removals that are due
-//  10. a pending scene load
-//  11. subsystems' endFrame
+//   3. input events: subsystems' inputEvents (UI buttons, sliders), then pointer callbacks on colliders
+//   4. update of every started, enabled behaviour on an active object
+//   5. timed sequences whose wait is over
+//   6. delayed and repeating calls that are due
+//   7. physics steps of fixedDeltaTime, as many as the clock asks for; each step runs every behaviour's
+//      fixedUpdate, then the subsystems' fixedStep (physics simulates and delivers contact callbacks). A
+//      frame with no step due in which a subsystem wants one (a body was pushed) takes the next step now, as
+//      long as the physics clock is not already ahead of the frame's; the frames after it catch up.
+//   8. lateUpdate of every started, enabled behaviour: what follows the step (a hum on a spin's speed)
+//   9. subsystems' animate (tweens and their callbacks, animation controllers, particles, sound clocks)
+//  10. deferred removals that are due
+//  11. a pending scene load
+//  12. subsystems' endFrame
 #pragma once
 #include "platform/core/behaviour.h"
 #include "platform/core/input.h"
@@ -94,6 +98,8 @@ class Subsystem {
   public:
     virtual ~Subsystem() = default;
     virtual void fixedStep(float /*dt*/) {}
+    // True when something waits for a step that this frame would otherwise not have (a push).
+    virtual bool wantsStep() const { return false; }
     virtual void inputEvents() {}
     virtual void animate(float /*dt*/) {}
     virtual void endFrame() {}
@@ -239,6 +245,8 @@ class World {
     void runSequences();
     void runCalls();
     void dispatchPointer();
+    void runFixedStep();
+    void runUpdates(bool late);
     void compactBehaviours();
 
     static inline World* current_ = nullptr;

@@ -148,6 +148,7 @@ class Rigidbody : public Component {
 
   private:
     friend struct detail::World3;
+    void pushed();
     detail::Body3* state_ = nullptr;
     Vec3 velocity_{0.0f}; // kept while the body is out of the world
     Vec3 angularVelocity_{0.0f};
@@ -253,6 +254,8 @@ class Physics : public Subsystem, public Raycaster {
     float killFloorY = -1000.0f;
 
     void fixedStep(float dt) override;
+    // A body was pushed or given a velocity since the last step.
+    bool wantsStep() const override { return pushed_; }
     void sceneChanged() override;
     // Nearest enabled collider (triggers included) along the ray; the direction need not be unit length.
     std::optional<RayHit> raycast(const Ray& ray, float maxDistance = INFINITY) override;
@@ -268,6 +271,7 @@ class Physics : public Subsystem, public Raycaster {
     friend class Collider;
     friend class Joint;
     std::unique_ptr<detail::World3> impl_;
+    bool pushed_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -301,6 +305,7 @@ class Rigidbody2D : public Component {
 
   private:
     friend struct detail::World2;
+    void pushed();
     detail::Body2* state_ = nullptr;
     Vec2 velocity_{0.0f};
     float angularVelocity_ = 0.0f; // radians per second
@@ -344,6 +349,7 @@ class Physics2D : public Subsystem {
     float killFloorY = -1000.0f;
 
     void fixedStep(float dt) override;
+    bool wantsStep() const override { return pushed_; }
     void sceneChanged() override;
 
     int bodyCount() const;     // Box2D bodies, one per Rigidbody2D and per collider without one
@@ -353,6 +359,7 @@ class Physics2D : public Subsystem {
     friend class Rigidbody2D;
     friend class Collider2D;
     std::unique_ptr<detail::World2> impl_;
+    bool pushed_ = false;
 };
 
 } // namespace fb

@@ -722,8 +722,14 @@ Vec2 Rigidbody2D::velocity() const {
     return state_ ? detail::toVec2(state_->body->GetLinearVelocity()) : velocity_;
 }
 
+// As in 3D: a push asks for a step in this frame.
+void Rigidbody2D::pushed() {
+    if (Physics2D* p = world().findSystem<Physics2D>()) p->pushed_ = true;
+}
+
 void Rigidbody2D::setVelocity(Vec2 v) {
     velocity_ = v;
+    pushed();
     if (state_) state_->body->SetLinearVelocity(detail::b2(v));
     if (state_) state_->body->SetAwake(true);
 }
@@ -734,11 +740,13 @@ float Rigidbody2D::angularVelocity() const {
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
     angularVelocity_ = degreesPerSecond * kDeg2Rad;
+    pushed();
     if (state_) state_->body->SetAngularVelocity(angularVelocity_);
     if (state_) state_->body->SetAwake(true);
 }
 
 void Rigidbody2D::addForce(Vec2 force, ForceMode2D mode) {
+    pushed();
     if (mode == ForceMode2D::Force)
         force_ += force;
     else
@@ -746,6 +754,7 @@ void Rigidbody2D::addForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::addTorque(float torque, ForceMode2D mode) {
+    pushed();
     if (mode == ForceMode2D::Force)
         torque_ += torque;
     else
@@ -769,6 +778,7 @@ Physics2D::Physics2D(World& world) : impl_(std::make_unique<World2>(world, *this
 Physics2D::~Physics2D() = default;
 
 void Physics2D::fixedStep(float dt) {
+    pushed_ = false;
     impl_->step(dt);
 }
 

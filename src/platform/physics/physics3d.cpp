@@ -1478,8 +1478,14 @@ Vec3 Rigidbody::velocity() const {
     return state_ ? detail::toVec(state_->rb->getLinearVelocity()) : velocity_;
 }
 
+// A body in the world that is pushed asks for a step in this very frame (World::step).
+void Rigidbody::pushed() {
+    if (Physics* p = world().findSystem<Physics>()) p->pushed_ = true;
+}
+
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
+    pushed();
     if (!state_) return;
     state_->rb->setLinearVelocity(detail::bt(v));
     state_->rb->activate(true);
@@ -1491,12 +1497,14 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
+    pushed();
     if (!state_) return;
     state_->rb->setAngularVelocity(detail::bt(w));
     state_->rb->activate(true);
 }
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
+    pushed();
     switch (mode) {
     case ForceMode::Force:
         force_ += f;
@@ -1514,6 +1522,7 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
+    pushed();
     switch (mode) {
     case ForceMode::Force:
         torque_ += t;
@@ -1605,6 +1614,7 @@ Physics::Physics(World& world) : impl_(std::make_unique<World3>(world, *this)) {
 Physics::~Physics() = default;
 
 void Physics::fixedStep(float dt) {
+    pushed_ = false;
     impl_->step(dt);
 }
 

@@ -45,17 +45,20 @@ void SpinnerControl::update() {
         spin().goLeft = flickGoesLeft(currentSwipe, minSwipeLength, spin().goLeft);
     }
 
-    if (Rigidbody* rb = body_.get()) {
-        const float speed = glm::length(rb->angularVelocity());
-        if (speed > 0.0f) spin().angularVelocity = spinLevel(speed);
-    }
-
     if (in.pointerDown()) {
         initialPos = in.pointerPosition();
     } else if (in.pointerUp()) {
         finalPos = in.pointerPosition();
         force = glm::distance(initialPos, finalPos);
         Spin();
+    }
+}
+
+// The level is read after the frame's physics step, so a flick's spin is heard in the frame of the release.
+void SpinnerControl::lateUpdate() {
+    if (Rigidbody* rb = body_.get()) {
+        const float speed = glm::length(rb->angularVelocity());
+        if (speed > 0.0f) spin().angularVelocity = spinLevel(speed);
     }
 }
 
@@ -89,7 +92,7 @@ void SoundController::start() {
     world().sceneState<SpinState>().angularVelocity = 0;
 }
 
-void SoundController::update() {
+void SoundController::lateUpdate() {
     AudioSource* whirr = FidgetSound.get();
     if (!whirr) return;
     if (world().sceneState<SpinState>().angularVelocity == 0) {

@@ -48,6 +48,7 @@ class SpinnerControl : public Behaviour {
   protected:
     void start() override;
     void update() override;
+    void lateUpdate() override;
 
   private:
     Ref<Rigidbody> body_;
@@ -63,7 +64,8 @@ class SoundController : public Behaviour {
 
   protected:
     void start() override;
-    void update() override;
+    // After the models' own late pass (they are made first), which reads the spin level from the step.
+    void lateUpdate() override;
 };
 
 class selectSpinner : public Behaviour {

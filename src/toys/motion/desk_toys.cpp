@@ -113,6 +113,11 @@ void testTorque::update() {
         if (body) body->addTorque(object()->up() * torque, ForceMode::Force);
         if (whirr) whirr->play();
     }
+}
+
+void testTorque::lateUpdate() {
+    Rigidbody* body = rb.get();
+    AudioSource* whirr = objS.get();
     const float spin = body ? glm::length(body->angularVelocity()) : 0.0f;
     if (whirr) whirr->setPitch(spin / 20.0f);
     Log::write("value of velocity is = " + formatNumber(spin)); // every frame; the log keeps a bounded tail

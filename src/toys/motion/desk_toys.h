@@ -71,6 +71,8 @@ class testTorque : public Behaviour {
   protected:
     void start() override;
     void update() override;
+    // The pitch follows the spin the frame's physics step gave.
+    void lateUpdate() override;
 
   private:
     Ref<Rigidbody> rb;

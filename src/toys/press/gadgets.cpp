@@ -153,7 +153,7 @@ void fToy::update() {
             tw.moveLocalY(o, kCapUp, 0.1f).ease(Ease::Linear).delay(0.1f);
             play(downS);
         } else if (o->tag == "rotator") {
-            // Still at once: the read-out and the hum below see it stopped in this very frame.
+            // Still at once: the read-out and the hum see it stopped in this very frame.
             if (top) {
                 top->isKinematic = true;
                 top->setAngularVelocity(Vec3(0.0f));
@@ -162,17 +162,20 @@ void fToy::update() {
             if (AudioSource* s = downS.get()) s->stop();
         }
     }
-    if (top) {
-        const float w = top->angularVelocity().y;
-        AudioSource* hum = top->object()->get<AudioSource>();
-        if (w > 0.0f) {
-            if (Text* t = speed.get()) t->text = readOut(w);
-            if (hum && !hum->isPlaying()) hum->play();
-        }
-        if (w < 1.0f && hum) hum->stop();
-    }
     // Free again on any release; a body leaving kinematic starts at rest.
     if (in.pointerUp() && top) top->isKinematic = false;
+}
+
+void fToy::lateUpdate() {
+    Rigidbody* top = rotator.get();
+    if (!top) return;
+    const float w = top->angularVelocity().y;
+    AudioSource* hum = top->object()->get<AudioSource>();
+    if (w > 0.0f) {
+        if (Text* t = speed.get()) t->text = readOut(w);
+        if (hum && !hum->isPlaying()) hum->play();
+    }
+    if (w < 1.0f && hum) hum->stop();
 }
 
 } // namespace fb

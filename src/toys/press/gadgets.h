@@ -108,6 +108,8 @@ class fToy : public Behaviour {
   protected:
     void start() override;
     void update() override;
+    // The read-out and the hum follow the spin the frame's physics step gave.
+    void lateUpdate() override;
 };
 
 } // namespace fb

@@ -421,7 +421,9 @@ void fidgetPopIt::update() {
     Input& in = world().input();
     if (in.pointerDown()) initialPos = in.pointerPosition();
     if (in.pointerUp()) Calculate(in.pointerPosition());
+}
 
+void fidgetPopIt::lateUpdate() {
     AudioSource* s = ringS.get();
     Object* body = at(obj, val - 1);
     Rigidbody* rb = body ? body->get<Rigidbody>() : nullptr;

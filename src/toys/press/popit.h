@@ -417,6 +417,8 @@ class fidgetPopIt : public Behaviour {
 
   protected:
     void update() override;
+    // The ring sound follows the spin the frame's physics step gave.
+    void lateUpdate() override;
 
   private:
     void kick(float z);
