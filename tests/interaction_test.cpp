@@ -5,7 +5,6 @@
 #include "interaction/rotation.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
-#include "sounds/sounds.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -19,6 +18,7 @@
 #include "scenes/catalogue.h"
 #include "shell/feedback.h"
 #include "shell/home.h"
+#include "sounds/sounds.h"
 #include "toys/kit/dial.h"
 #include "toys/kit/gears.h"
 #include "toys/kit/rings.h"
@@ -545,7 +545,7 @@ TEST_F(InteractionKit, DialFollowerSoundsAndHoldsAContinuousHapticWhileTurning) 
         EXPECT_NEAR(proxy->localPosition().x, dial->angle(), 1e-4f);
         EXPECT_TRUE(chaki->chakiS->isPlaying());
         const size_t whileTurning = haptics().size();
-        EXPECT_EQ(whileTurning, vibrate ? 2u : 0u); // one continuous request per drag frame
+        EXPECT_EQ(whileTurning, vibrate ? 3u : 0u); // one continuous request per drag frame, the press's too
         if (vibrate) {
             EXPECT_NE(haptics()[0].what.find("1000"), std::string::npos) << haptics()[0].what;
         }
@@ -1232,7 +1232,7 @@ TEST_F(InteractionScenes, ChakiDialTicksWithAContinuousHapticAndStopsItOnRelease
     EXPECT_NEAR(w.find("ChakiDial")->get<SelectableDial>()->angle(), 90.0f, 1e-2f);
     EXPECT_NEAR(w.find("ChakiMotion")->localPosition().x, 90.0f, 1e-2f);
     EXPECT_TRUE(w.find("ChakiDial")->get<AudioSource>()->isPlaying());
-    ASSERT_EQ(haptics().size(), 6u);
+    ASSERT_EQ(haptics().size(), 7u); // from the frame of the press on
     EXPECT_EQ(haptics()[0].what, "pulse 1000 38");
     frame(false, at(90));
     EXPECT_EQ(haptics().back().what, "cancel");

@@ -136,7 +136,8 @@ TEST(Sunflower, TheTwentyNinthPluckGrowsASetAtOnceAndTheThirtiethCountsOne) {
     EXPECT_EQ(toy->total, 29);
     EXPECT_EQ(countNamed(h.w, "PetalSet"), 2) << "a fresh set in the frame of the 29th pluck";
     h.release();
-    h.seconds(1.0f); // the fresh set has scaled in
+    // The fresh set has scaled in, and the plucked petals that fell across it are gone.
+    h.seconds(2.4f);
     std::vector<Object*> fresh = petalsBottomUp(h.w);
     ASSERT_EQ(fresh.size(), 29u);
     h.tap(*fresh[0]);

@@ -82,7 +82,8 @@ class LaneRumble : public Behaviour {
     Ref<AudioSource> rumble;
 
   protected:
-    void update() override {
+    // After the step, so the rumble starts in the frame of the shot.
+    void lateUpdate() override {
         Rigidbody* b = body.get();
         AudioSource* s = rumble.get();
         if (!b || !s) return;

@@ -52,8 +52,8 @@ class Behaviour : public Component {
     virtual void onTriggerExit2D(Object& /*other*/) {}
     virtual void onCollisionEnter2D(const Collision& /*c*/) {}
 
-    // [SECTION] pointer on this object's collider: down, drag every frame while that press is held
-    // (even off the collider), up when it is released.
+    // [SECTION] pointer on this object's collider: down, drag every frame while that press is held (from the
+    // frame of the down itself, right after it; even off the collider), up when it is released.
     virtual void onPointerDown() {}
     virtual void onPointerDrag() {}
     virtual void onPointerUp() {}

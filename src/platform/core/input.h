@@ -30,6 +30,8 @@ class Input {
     bool pointerHeld() const { return held_; } // is down, including the down frame
     bool pointerUp() const { return up_; }     // came up this frame
     Vec2 pointerPosition() const { return pos_; }
+    // The pointer went down, came up or moved while held this frame: a frame a toy may answer.
+    bool pointerActive() const { return down_ || up_ || (held_ && delta_ != Vec2(0.0f)); }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_[i]; }
     const std::vector<Touch>& touches() const { return touches_; }

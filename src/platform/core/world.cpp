@@ -484,9 +484,10 @@ void World::dispatchPointer() {
             pointerObject_ = hit->object;
             deliver(*hit->object, [](Behaviour& b) { b.onPointerDown(); });
         }
-    } else if (input_.pointerHeld()) {
-        if (Object* o = pointerObject_.get()) deliver(*o, [](Behaviour& b) { b.onPointerDrag(); });
     }
+    // The frame of the press is the drag's first, so what follows the finger answers in that very frame.
+    if (input_.pointerHeld())
+        if (Object* o = pointerObject_.get()) deliver(*o, [](Behaviour& b) { b.onPointerDrag(); });
     if (input_.pointerUp()) {
         if (Object* o = pointerObject_.get()) deliver(*o, [](Behaviour& b) { b.onPointerUp(); });
         pointerObject_.reset();
@@ -667,7 +668,8 @@ void World::step(float dt) {
         stepped = true;
     }
     if (!stepped && fixedClock_ <= time_.timeExact + kTimeEps &&
-        std::any_of(systems_.begin(), systems_.end(), [](const auto& s) { return s->wantsStep(); })) {
+        (input_.pointerActive() ||
+         std::any_of(systems_.begin(), systems_.end(), [](const auto& s) { return s->wantsStep(); }))) {
         fixedClock_ += fixed;
         runFixedStep();
     }

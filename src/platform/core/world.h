@@ -12,8 +12,9 @@
 //   6. delayed and repeating calls that are due
 //   7. physics steps of fixedDeltaTime, as many as the clock asks for; each step runs every behaviour's
 //      fixedUpdate, then the subsystems' fixedStep (physics simulates and delivers contact callbacks). A
-//      frame with no step due in which a subsystem wants one (a body was pushed) takes the next step now, as
-//      long as the physics clock is not already ahead of the frame's; the frames after it catch up.
+//      frame with no step due takes the next step now when the pointer went down, moved or came up in it (a
+//      tool dragged into a trigger) or a subsystem wants one (a body was pushed), as long as the physics
+//      clock is not already ahead of the frame's; the frames after it catch up.
 //   8. lateUpdate of every started, enabled behaviour: what follows the step (a hum on a spin's speed)
 //   9. subsystems' animate (tweens and their callbacks, animation controllers, particles, sound clocks)
 //  10. deferred removals that are due

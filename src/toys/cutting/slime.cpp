@@ -50,7 +50,7 @@ void MeshDeformer::UpdateVertex(int i, float dt) {
     displacedVertices[k] += v * (dt / uniformScale);
 }
 
-void MeshDeformer::update() {
+void MeshDeformer::lateUpdate() {
     if (!deformingMesh) return;
     uniformScale = object()->localScale().x;
     if (!moving_) return; // at rest the springs hold exactly still: nothing to integrate or upload

@@ -41,7 +41,8 @@ class MeshDeformer : public Behaviour {
 
   protected:
     void start() override;
-    void update() override;
+    // After every update of the frame, so a press that pushed the vertices moves them in its own frame.
+    void lateUpdate() override;
 
   private:
     std::shared_ptr<Mesh> deformingMesh;
