@@ -659,6 +659,10 @@ void World::step(float dt) {
     runSequences();
     runCalls();
 
+    // 6b. tweens: what game code started this frame is where it is drawn before the steps look
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->pose(dt);
+
     // 7. physics steps
     const double fixed = time_.fixedDeltaTime;
     bool stepped = false;
@@ -678,7 +682,7 @@ void World::step(float dt) {
     // 8. late updates
     runUpdates(true);
 
-    // 9. tweens, animation, particles, sound clocks
+    // 9. tweens made since the pose, animation, particles, sound clocks
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->animate(dt);
 

@@ -10,13 +10,14 @@
 //   4. update of every started, enabled behaviour on an active object
 //   5. timed sequences whose wait is over
 //   6. delayed and repeating calls that are due
+//   6b. subsystems' pose (tweens, each from its first frame): a tool tweened into a trigger meets it now
 //   7. physics steps of fixedDeltaTime, as many as the clock asks for; each step runs every behaviour's
 //      fixedUpdate, then the subsystems' fixedStep (physics simulates and delivers contact callbacks). A
 //      frame with no step due takes the next step now when the pointer went down, moved or came up in it (a
 //      tool dragged into a trigger) or a subsystem wants one (a body was pushed), as long as the physics
 //      clock is not already ahead of the frame's; the frames after it catch up.
 //   8. lateUpdate of every started, enabled behaviour: what follows the step (a hum on a spin's speed)
-//   9. subsystems' animate (tweens and their callbacks, animation controllers, particles, sound clocks)
+//   9. subsystems' animate (tweens made since the pose, animation controllers, particles, sound clocks)
 //  10. deferred removals that are due
 //  11. a pending scene load
 //  12. subsystems' endFrame
@@ -102,6 +103,9 @@ class Subsystem {
     // True when something waits for a step that this frame would otherwise not have (a push).
     virtual bool wantsStep() const { return false; }
     virtual void inputEvents() {}
+    // Before the physics steps: what moves objects on the frame's clock (tweens), so colliders stand where
+    // they are drawn when the steps look for contacts.
+    virtual void pose(float /*dt*/) {}
     virtual void animate(float /*dt*/) {}
     virtual void endFrame() {}
     // Called after the old scene's objects are gone and before the new scene is built.

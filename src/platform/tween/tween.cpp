@@ -648,12 +648,23 @@ void Tweens::compact() {
     order_.resize(w);
 }
 
-void Tweens::animate(float dt) {
+void Tweens::pose(float dt) {
     // Tweens made by callbacks during this pass join from the next frame.
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i)
         advance(at(order_[i]), dt);
     compact();
+    posed_ = order_.size();
+}
+
+void Tweens::animate(float dt) {
+    // Those made since the pose (by contacts, late updates) have their first frame now; kills since then
+    // only marked slots, so the positions still hold.
+    const size_t n = order_.size();
+    for (size_t i = std::min(posed_, n); i < n; ++i)
+        advance(at(order_[i]), dt);
+    compact();
+    posed_ = 0;
 }
 
 void Tweens::sceneChanged() {

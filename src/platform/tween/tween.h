@@ -14,7 +14,8 @@
 //   - stopping by target, pausing everything
 //
 // Rules every tween follows:
-//   - It runs in the world's animate phase, after updates, sequences and calls.
+//   - It runs in the world's pose phase, after updates, sequences and calls and before the physics steps; one
+//     made later in the frame (a contact, a late update) has its first frame in the animate phase.
 //   - Its start value is read when it actually starts, after its delay; a relative tween's target is an
 //   offset
 //     from that start value.
@@ -182,6 +183,7 @@ class Tweens : public Subsystem {
     bool isTweening(TweenTarget o) const; // has a playing tween
     size_t count() const;                 // tweens alive, paused and kept ones included
 
+    void pose(float dt) override;
     void animate(float dt) override;
     void sceneChanged() override;
 
@@ -253,6 +255,7 @@ class Tweens : public Subsystem {
     std::vector<std::unique_ptr<Slot[]>> blocks_;
     uint32_t slotCount_ = 0;
     std::vector<uint32_t> order_; // live slots in creation order: later ones write last
+    size_t posed_ = 0;            // order_ entries the pose phase advanced this frame
     std::vector<uint32_t> free_;
     bool anyDead_ = false; // compact() has work
 };
