@@ -90,10 +90,9 @@ TEST_P(EveryToy, AnswersATouchOnItsMainObjectInTheFramesOfTheTouch) {
         for (size_t i = 0; i < moving.size(); ++i)
             moving[i] = std::abs(glm::dot(idle.turns[i], looked.turns[i])) < 0.9999f;
     h.clearRecords();
-    // Down, a short stroke (a press for the buttons, a flick or a turn for the rest), up.
+    // Down, a short stroke (a press for the buttons, a flick or a turn for the rest), up: the answer comes
+    // within these frames, a flick's in the frame of its release.
     h.drag(toy->touch, {140.0f, 90.0f}, 6);
-    // A flick answers on release; the spin it gives is heard from the next physics step.
-    h.frames(2);
     const bool heard = !h.soundsStarted().empty();
     const bool felt = !h.pulses().empty();
     const bool seen = activity(h.w) != before || looksChanged(looked, looks(h.w), moving);
