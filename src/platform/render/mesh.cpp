@@ -196,64 +196,6 @@ void evaluateBlendShapes(const Mesh& mesh, std::span<const float> weights, std::
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Simplified copies
-
-Mesh simplifiedMesh(const Mesh& m, int maxTriangles) {
-    Mesh out;
-    out.name = m.name + " (simplified)";
-    maxTriangles = std::max(1, maxTriangles);
-    if (m.positions.empty() || m.triangleCount() <= maxTriangles) {
-        out.positions = m.positions;
-        out.normals = m.normals;
-        out.indices = m.indices;
-        out.markModified(false);
-        return out;
-    }
-    Vec3 lo = m.positions[0], hi = m.positions[0];
-    for (const Vec3& p : m.positions) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    const Vec3 extent = glm::max(hi - lo, Vec3(1e-6f));
-    std::vector<uint32_t> cellOf(m.positions.size());
-    std::unordered_map<uint64_t, uint32_t> cells;
-    // Coarser and coarser grids until the triangle count fits.
-    for (int res = 32; res >= 2; res = res * 3 / 4) {
-        cells.clear();
-        out.positions.clear();
-        out.indices.clear();
-        std::vector<int> counts;
-        for (size_t i = 0; i < m.positions.size(); ++i) {
-            const Vec3 t = (m.positions[i] - lo) / extent * float(res);
-            const auto q = glm::clamp(glm::ivec3(t), glm::ivec3(0), glm::ivec3(res - 1));
-            const uint64_t key = (uint64_t(q.x) << 42) | (uint64_t(q.y) << 21) | uint64_t(q.z);
-            auto [it, fresh] = cells.try_emplace(key, static_cast<uint32_t>(out.positions.size()));
-            if (fresh) {
-                out.positions.push_back(Vec3(0.0f));
-                counts.push_back(0);
-            }
-            out.positions[it->second] += m.positions[i];
-            ++counts[it->second];
-            cellOf[i] = it->second;
-        }
-        for (size_t c = 0; c < out.positions.size(); ++c)
-            out.positions[c] /= float(counts[c]);
-        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            if (std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}) >= cellOf.size()) continue;
-            const uint32_t a = cellOf[m.indices[t]], b = cellOf[m.indices[t + 1]],
-                           c = cellOf[m.indices[t + 2]];
-            if (a == b || b == c || a == c) continue;
-            out.indices.insert(out.indices.end(), {a, b, c});
-        }
-        if (out.triangleCount() <= maxTriangles) break;
-    }
-    out.normals.assign(out.positions.size(), Vec3(0.0f));
-    out.recalculateNormals();
-    out.markModified(false);
-    return out;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Procedural shapes
 
 namespace shapes {

@@ -2,7 +2,6 @@
 //
 // [SECTION] Mesh: positions, normals, uvs, optional colours, indices, blend shapes, edit revision
 // [SECTION] blend shapes on the CPU
-// [SECTION] simplified copies
 // [SECTION] procedural shapes
 //
 // Winding: front faces are counter-clockwise as seen on screen. In the engine's left-handed world that makes
@@ -100,10 +99,6 @@ using MeshRef = std::shared_ptr<Mesh>;
 // negative goes the other way). Missing weights count as 0; outputs are resized to the vertex count.
 void evaluateBlendShapes(const Mesh& mesh, std::span<const float> weights, std::vector<Vec3>& outPositions,
                          std::vector<Vec3>& outNormals);
-
-// A coarse copy with at most about maxTriangles triangles (positions and indices; normals recomputed), made
-// by merging the vertices that share a cell of a grid over the bounds. The renderer draws shadows with it.
-Mesh simplifiedMesh(const Mesh& mesh, int maxTriangles);
 
 // [SECTION] procedural shapes
 namespace shapes {

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include "platform/core/log.h"
+#include "platform/render/gl_shaders.h"
 #include "platform/ui/ui_quads.h"
 #include "platform/window/tilt_keys.h"
 
@@ -758,26 +759,10 @@ struct LitQuad {
     GLint light = -1;
 
     bool make(bool desktop) {
-        const std::string head =
-            desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
-        auto shader = [&](GLenum type, const char* body) {
-            const std::string src = head + body;
-            const char* p = src.c_str();
-            GLuint sh = glCreateShader(type);
-            glShaderSource(sh, 1, &p, nullptr);
-            glCompileShader(sh);
-            return sh;
-        };
-        const GLuint vs = shader(GL_VERTEX_SHADER, kQuadVS), fs = shader(GL_FRAGMENT_SHADER, kQuadFS);
-        prog = glCreateProgram();
-        glAttachShader(prog, vs);
-        glAttachShader(prog, fs);
-        glLinkProgram(prog);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-        if (!ok) {
+        // Its own shaders, so the floor stays put while the game's change; the renderer's builder compiles
+        // them.
+        prog = gl::buildProgram(desktop, kQuadVS, kQuadFS, "");
+        if (!prog) {
             Log::write("The lit-quad shader did not build");
             return false;
         }
