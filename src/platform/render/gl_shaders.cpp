@@ -62,6 +62,9 @@ void main() {
 }
 )";
 
+// Specialised by the frame's lights: NDIR directional lights first, then NPOINT point lights, SHADOW_LIGHT
+// the index of the one the shadow map is drawn from (-1: none). Fixed counts unroll the light loop and drop
+// the branches a software rasteriser would otherwise run for every pixel.
 const char* const kMeshFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -72,8 +75,6 @@ in vec2 vUv;
 in vec4 vColor;
 #endif
 layout(location = 0) out vec4 oColor;
-uniform mat4 uShadowMat;
-uniform float uShadowOffset;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmooth;
@@ -81,16 +82,16 @@ uniform vec2 uShine; // Blinn-Phong exponent and its energy normalisation, from 
 uniform float uMetal;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];
-uniform vec4 uLightColor[4];
+uniform vec4 uLightPos[4];   // towards a directional light (w 0), or a point light's position (w 1)
+uniform vec4 uLightColor[4]; // rgb times intensity, range
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform int uShadowLight;
-uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+#if SHADOW_LIGHT >= 0
+uniform mat4 uShadowMat;
+uniform float uShadowOffset;
+uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform vec3 uShadowDir; // towards the shadowing light
 
 float shadowFactor(vec3 N) {
     vec4 p = uShadowMat * vec4(vWorld + N * uShadowOffset, 1.0);
@@ -102,6 +103,17 @@ float shadowFactor(vec3 N) {
     sum += texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z));
     sum += texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
     return sum * 0.25;
+}
+#endif
+
+// One light's diffuse and gloss, before its colour.
+vec3 lit(vec3 N, vec3 V, vec3 L, vec3 diffuseColor, vec3 F) {
+    float NL = dot(N, L);
+    // Wrapped diffuse: the soft terminator of silicone and felt.
+    float diff = clamp((NL + 0.3) / 1.3, 0.0, 1.0);
+    vec3 H = normalize(L + V);
+    float specular = uShine.y * pow(max(dot(N, H), 1e-4), uShine.x) * clamp(NL * 4.0, 0.0, 1.0);
+    return diffuseColor * diff + F * specular;
 }
 
 void main() {
@@ -125,34 +137,27 @@ void main() {
     vec3 F = F0 + (1.0 - F0) * (f2 * f2 * f1 * uSmooth);
     vec3 diffuseColor = base.rgb * (1.0 - uMetal);
     float shadow = 1.0;
-    if (uShadowLight >= 0) {
-        // Where the surface turns from the light the map only repeats what the wrapped diffuse already
-        // says, in texel steps along the silhouette: fade it out there, so the terminator stays smooth.
-        float nl = dot(N, uShadowDir);
-        if (nl > 0.0) shadow = mix(1.0, shadowFactor(N), smoothstep(0.0, 0.1, nl));
-    }
+#if SHADOW_LIGHT >= 0
+    // Where the surface turns from the light the map only repeats what the wrapped diffuse already says, in
+    // texel steps along the silhouette: fade it out there, so the terminator stays smooth.
+    float nl = dot(N, uLightPos[SHADOW_LIGHT].xyz);
+    if (nl > 0.0) shadow = mix(1.0, shadowFactor(N), smoothstep(0.0, 0.1, nl));
+#endif
     vec3 col = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        vec3 L;
-        float att = 1.0;
-        if (uLightPos[i].w < 0.5) {
-            L = -uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            L = d / max(dist, 1e-4);
-            float x = clamp(1.0 - dist / max(uLightColor[i].w, 1e-3), 0.0, 1.0);
-            att = x * x;
-        }
-        float NL = dot(N, L);
-        // Wrapped diffuse: the soft terminator of silicone and felt.
-        float diff = clamp((NL + 0.3) / 1.3, 0.0, 1.0);
-        vec3 H = normalize(L + V);
-        float specular = uShine.y * pow(max(dot(N, H), 1e-4), uShine.x) * clamp(NL * 4.0, 0.0, 1.0);
-        float s = (i == uShadowLight) ? mix(1.0, shadow, uShadowStrength) : 1.0;
-        col += uLightColor[i].rgb * att * s * (diffuseColor * diff + F * specular);
+#if NDIR > 0
+    for (int i = 0; i < NDIR; ++i) {
+        float s = (i == SHADOW_LIGHT) ? mix(1.0, shadow, uShadowStrength) : 1.0;
+        col += uLightColor[i].rgb * s * lit(N, V, uLightPos[i].xyz, diffuseColor, F);
     }
+#endif
+#if NPOINT > 0
+    for (int i = NDIR; i < NDIR + NPOINT; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        float x = clamp(1.0 - dist / max(uLightColor[i].w, 1e-3), 0.0, 1.0);
+        col += uLightColor[i].rgb * (x * x) * lit(N, V, d / max(dist, 1e-4), diffuseColor, F);
+    }
+#endif
     vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     float occl = mix(1.0, shadow, uShadowStrength * 0.3);
     col += diffuseColor * amb * occl;

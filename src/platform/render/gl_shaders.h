@@ -5,7 +5,8 @@
 
 namespace fb::gl {
 
-// The game material: defines MORPH (blend shapes), VCOLOR (vertex colours), TEX (a texture) pick variants.
+// The game material: defines MORPH (blend shapes), VCOLOR (vertex colours), TEX (a texture) pick variants,
+// and NDIR, NPOINT, SHADOW_LIGHT the lights it is lit by (see kMeshFS).
 extern const char* const kMeshVS;
 extern const char* const kMeshFS;
 // Depth only: the shadow map and the benchmark's depth pass. MORPH as above.
@@ -28,8 +29,8 @@ GLuint buildProgram(bool desktop, const char* vs, const char* fs, const char* de
 struct MeshProgram {
     GLuint id = 0;
     GLint model, viewProj, normalMat, shadowMat, shadowOffset, texST, morph;
-    GLint color, emission, smooth, shine, metal, tex, camPos, lightCount, lightPos, lightColor;
-    GLint ambSky, ambGround, shadowLight, shadowMap, shadowStrength, shadowTexel, shadowDir;
+    GLint color, emission, smooth, shine, metal, tex, camPos, lightPos, lightColor;
+    GLint ambSky, ambGround, shadowMap, shadowStrength, shadowTexel;
     void locate() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = u("uModel");
@@ -46,16 +47,13 @@ struct MeshProgram {
         metal = u("uMetal");
         tex = u("uTex");
         camPos = u("uCamPos");
-        lightCount = u("uLightCount");
         lightPos = u("uLightPos");
         lightColor = u("uLightColor");
         ambSky = u("uAmbSky");
         ambGround = u("uAmbGround");
-        shadowLight = u("uShadowLight");
         shadowMap = u("uShadowMap");
         shadowStrength = u("uShadowStrength");
         shadowTexel = u("uShadowTexel");
-        shadowDir = u("uShadowDir");
     }
 };
 

@@ -40,17 +40,19 @@ const Material& defaultMaterial() {
 
 bool GlRenderer::Impl::init(bool desktopGl) {
     desktop = desktopGl;
-    meshProg[0].id = buildProgram(desktop, kMeshVS, kMeshFS);
+    // One mesh program now, to know the shaders build here: one directional light with a shadow, the most
+    // common lighting. The others are built as frames need them.
+    useLights(1 | 1 << 6);
+    fallbackProg = &program(0);
     depthProg[0].id = buildProgram(desktop, kDepthVS, kDepthFS);
     depthProg[1].id = buildProgram(desktop, kDepthVS, kDepthFS, "#define MORPH 1\n");
     bgProg = buildProgram(desktop, kBgVS, kBgFS);
     unlitProg = buildProgram(desktop, kUnlitVS, kUnlitFS);
     uiProg = buildProgram(desktop, kUiVS, kUiFS);
-    if (!meshProg[0].id || !depthProg[0].id || !depthProg[1].id || !bgProg || !unlitProg || !uiProg) {
+    if (!fallbackProg->id || !depthProg[0].id || !depthProg[1].id || !bgProg || !unlitProg || !uiProg) {
         shutdown();
         return false;
     }
-    meshProg[0].locate();
     for (auto& p : depthProg)
         p.locate();
     bgTop = glGetUniformLocation(bgProg, "uTop");
@@ -160,8 +162,12 @@ bool GlRenderer::Impl::init(bool desktopGl) {
 }
 
 void GlRenderer::Impl::shutdown() {
-    for (auto& p : meshProg)
-        if (p.id) glDeleteProgram(p.id), p.id = 0;
+    for (auto& [key, p] : meshProgs)
+        if (p.id) glDeleteProgram(p.id);
+    meshProgs.clear();
+    std::fill(std::begin(frameProgs), std::end(frameProgs), nullptr);
+    fallbackProg = nullptr;
+    lightKey = -1;
     for (auto& p : depthProg)
         if (p.id) glDeleteProgram(p.id), p.id = 0;
     for (GLuint* p : {&bgProg, &unlitProg, &uiProg})
@@ -188,17 +194,33 @@ void GlRenderer::Impl::shutdown() {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] mesh programs
 
+void GlRenderer::Impl::useLights(int key) {
+    if (key == lightKey) return;
+    lightKey = key;
+    std::fill(std::begin(frameProgs), std::end(frameProgs), nullptr);
+}
+
 const MeshProgram& GlRenderer::Impl::program(int variant) {
-    MeshProgram& p = meshProg[variant];
+    if (const MeshProgram* p = frameProgs[variant]) return *p;
+    MeshProgram& p = meshProgs[variant | lightKey << 3];
     if (!p.id) {
         std::string defs;
         if (variant & 1) defs += "#define MORPH 1\n";
         if (variant & 2) defs += "#define VCOLOR 1\n";
         if (variant & 4) defs += "#define TEX 1\n";
+        defs += "#define NDIR " + std::to_string(lightKey & 7) + "\n";
+        defs += "#define NPOINT " + std::to_string(lightKey >> 3 & 7) + "\n";
+        defs += "#define SHADOW_LIGHT " + std::to_string((lightKey >> 6) - 1) + "\n";
         p.id = buildProgram(desktop, kMeshVS, kMeshFS, defs.c_str());
-        if (!p.id) return meshProg[0]; // logged; the plain one still draws the shape
+        if (!p.id) { // logged; the first one still draws the shape
+            meshProgs.erase(variant | lightKey << 3);
+            if (!fallbackProg) return meshProgs[0]; // at init: an empty one, and init fails
+            frameProgs[variant] = fallbackProg;
+            return *fallbackProg;
+        }
         p.locate();
     }
+    frameProgs[variant] = &p;
     return p;
 }
 

@@ -85,6 +85,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
     const Camera* cam = r.beginFrame(w);
     r.viewportHeight = height;
     if (cam) r.shadowPass(w);
+    r.useLights(r.lightsKey());
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

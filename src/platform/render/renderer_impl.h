@@ -117,8 +117,12 @@ inline bool isTransparent(const Material& m) {
 struct GlRenderer::Impl {
     bool ok = false;
     bool desktop = false;
-    gl::MeshProgram
-        meshProg[8]; // by variant bits: 1 blend shapes, 2 vertex colours, 4 texture; built on first use
+    // By variant bits (1 blend shapes, 2 vertex colours, 4 texture) and, above them, the lights (lightKey);
+    // each built when a frame first draws with it.
+    std::unordered_map<int, gl::MeshProgram> meshProgs;
+    int lightKey = -1;                             // the frame's directional and point lights, shadow light
+    const gl::MeshProgram* frameProgs[8] = {};     // meshProgs for this lightKey, by variant
+    const gl::MeshProgram* fallbackProg = nullptr; // built at init; drawn with when a variant does not build
     gl::DepthProgram depthProg[2];
     GLuint bgProg = 0;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
@@ -190,6 +194,7 @@ struct GlRenderer::Impl {
     bool init(bool desktopGl);
     void shutdown();
     const gl::MeshProgram& program(int variant);
+    void useLights(int key); // selects the programs for the frame's lights
     GLuint makeTexture2D(const Image2D& img, bool mipmaps, bool repeat);
     GLuint texture(const std::string& name);
     const PictureTexture* picture(const std::string& name);
@@ -205,6 +210,7 @@ struct GlRenderer::Impl {
     void collectLights(World& w);
     const Camera* beginFrame(World& w);
     void drawBackground(const Camera* cam, int width, int height);
+    int lightsKey() const; // for useLights(), once the shadow pass has run
     void setFrameUniforms(const gl::MeshProgram& p, World& w);
     void drawMesh(const gl::MeshDraw& d, const Material*& lastMat, GLuint& lastTex);
     void drawSprite(const gl::SpriteDraw& s);

@@ -162,6 +162,15 @@ void GlRenderer::Impl::drawBackground(const Camera* cam, int width, int height) 
     ++info.drawCalls;
 }
 
+int GlRenderer::Impl::lightsKey() const {
+    // Lights are sorted directional first, so the counts say which is which.
+    int directional = 0, point = 0;
+    for (const LightInfo& l : lights)
+        ++(l.directional ? directional : point);
+    const int shadow = info.shadows ? shadowLight : -1;
+    return directional | point << 3 | (shadow + 1) << 6;
+}
+
 void GlRenderer::Impl::setFrameUniforms(const MeshProgram& p, World& w) {
     const RenderSettings* rs = w.findSystem<RenderSettings>();
     const Color sky = rs ? rs->ambientSky : Color(0.60f, 0.64f, 0.74f, 1.0f);
@@ -171,21 +180,18 @@ void GlRenderer::Impl::setFrameUniforms(const MeshProgram& p, World& w) {
     glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
     glUniform1f(p.shadowOffset, shadowOffset);
     glUniform3fv(p.camPos, 1, glm::value_ptr(camPos));
+    // Directional lights as the direction towards them, which is what the shader lights with.
     Vec4 pos[kMaxLights] = {}, col[kMaxLights] = {};
     for (size_t i = 0; i < lights.size(); ++i) {
-        pos[i] = lights[i].pos;
+        pos[i] = lights[i].directional ? Vec4(-glm::normalize(Vec3(lights[i].pos)), 0.0f) : lights[i].pos;
         col[i] = lights[i].color;
     }
-    glUniform1i(p.lightCount, static_cast<GLint>(lights.size()));
     glUniform4fv(p.lightPos, kMaxLights, glm::value_ptr(pos[0]));
     glUniform4fv(p.lightColor, kMaxLights, glm::value_ptr(col[0]));
     glUniform3fv(p.ambSky, 1, glm::value_ptr(Vec3(sky)));
     glUniform3fv(p.ambGround, 1, glm::value_ptr(Vec3(ground)));
-    glUniform1i(p.shadowLight, info.shadows ? shadowLight : -1);
     glUniform1f(p.shadowStrength, rs ? rs->shadowStrength : 0.65f);
     glUniform1f(p.shadowTexel, shadowTexel);
-    const Vec3 toLight = shadowLight >= 0 ? -Vec3(lights[shadowLight].pos) : kUp;
-    glUniform3fv(p.shadowDir, 1, glm::value_ptr(glm::normalize(toLight)));
     glUniform1i(p.tex, 0);
     glUniform1i(p.shadowMap, 1);
 }
