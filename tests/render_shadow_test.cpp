@@ -1,4 +1,7 @@
 // Shadows darken only what something hides from the light: a lit ring shows no speckles of its own shadow.
+#include "platform/core/camera.h"
+#include "platform/render/components.h"
+#include "platform/render/mesh.h"
 #include "platform/window/window.h"
 #include "tests/toy_harness.h"
 
@@ -7,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtx/quaternion.hpp>
 
 using namespace fb;
 
@@ -62,4 +66,92 @@ TEST(ShadowLook, LitRingsShowNoSpecklesOfTheirOwnShadow) {
         const Vec2 centre(at.x * toPicture, (screen.y - at.y) * toPicture);
         EXPECT_LE(speckles(rgb, kW, kH, centre, pxPerUnit, 0.80f, 1.05f), 15) << name;
     }
+}
+
+// The shadow map is kept between frames and only the texels under casters that changed are drawn again: after
+// each change the picture is the one a renderer drawing the map from nothing makes, byte for byte.
+TEST(ShadowLook, KeptShadowMapRedrawsWhatChangedAndNothingElse) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    World w;
+    Object* cam = w.create("Camera");
+    cam->add<Camera>();
+    cam->setPosition({0, 6, -6});
+    cam->setRotation(glm::quatLookAtLH(glm::normalize(-cam->position()), kUp));
+    w.create("Sun")->add<Light>();
+    w.find("Sun")->setRotation(quatFromEuler({50, 30, 0}));
+    auto place = [&](const char* name, MeshRef mesh, Vec3 at) {
+        Object* o = w.create(name);
+        o->setPosition(at);
+        auto* r = o->add<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->material = makeMaterial(name, {0.9f, 0.9f, 0.9f, 1});
+        return o;
+    };
+    place("Floor", shapes::plane({8, 8}), {0, 0, 0});
+    Object* post = place("Post", shapes::box({0.6f, 1.4f, 0.6f}), {-1, 0.7f, 0});
+    Object* mover = place("Mover", shapes::sphere(0.4f), {3, 0.8f, 1});
+    Object* crate = place("Crate", shapes::box({0.8f, 0.8f, 0.8f}), {1.5f, 0.4f, -1.5f});
+    auto blob = std::make_shared<Mesh>(*shapes::sphere(0.35f));
+    Object* blobObj = place("Blob", blob, {-2.5f, 0.5f, -2});
+    w.step(1.0f / 60.0f);
+
+    constexpr int kSize = 160;
+    OffscreenShots kept;
+    std::vector<uint8_t> drawn, fresh;
+    ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn));
+    const int wholeMap = kept.lastFrame()->shadowTexels;
+    ASSERT_GT(wholeMap, 0);
+    auto check = [&](const char* what) {
+        ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn)) << what;
+        const int redrawn = kept.lastFrame()->shadowTexels;
+        EXPECT_GT(redrawn, 0) << what;
+        EXPECT_LT(redrawn, wholeMap / 2) << what;
+        OffscreenShots fromNothing;
+        ASSERT_TRUE(fromNothing.draw(w, kSize, kSize, fresh)) << what;
+        EXPECT_EQ(drawn, fresh) << what;
+    };
+
+    // Without the post the floor behind it is lit: its shadow is in the picture to be kept.
+    post->setActive(false);
+    w.step(1.0f / 60.0f);
+    std::vector<uint8_t> noPost;
+    ASSERT_TRUE(OffscreenShots().draw(w, kSize, kSize, noPost));
+    post->setActive(true);
+    w.step(1.0f / 60.0f);
+    ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn));
+    int darker = 0;
+    for (size_t i = 0; i < drawn.size(); i += 3)
+        darker += drawn[i + 1] + 20 < noPost[i + 1];
+    EXPECT_GT(darker, 100);
+
+    // The sphere passes over the post's shadow, a frame at a time, and goes on.
+    for (float x = 3.0f; x > -3.5f; x -= 0.5f) {
+        mover->setPosition({x, 0.8f, 1 - 0.3f * x});
+        w.step(1.0f / 60.0f);
+        ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn));
+        EXPECT_LT(kept.lastFrame()->shadowTexels, wholeMap / 2) << x;
+    }
+    mover->setPosition({-3, 0.8f, 2.5f});
+    w.step(1.0f / 60.0f);
+    check("after the sphere passed over");
+    ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn));
+    EXPECT_EQ(kept.lastFrame()->shadowTexels, 0) << "nothing moved";
+
+    post->setPosition({-0.4f, 0.7f, 0.3f});
+    w.step(1.0f / 60.0f);
+    check("after the post moved once");
+
+    w.destroy(crate);
+    w.step(1.0f / 60.0f);
+    check("after a caster went");
+
+    blobObj->get<MeshRenderer>()->castShadows = false;
+    check("after one stopped casting");
+    blobObj->get<MeshRenderer>()->castShadows = true;
+    check("after it cast again");
+
+    for (Vec3& p : blob->positions)
+        p.x *= 2.0f;
+    blob->markVerticesModified();
+    check("after its vertices moved");
 }

@@ -2,6 +2,7 @@
 //
 // What one frame draws, in order:
 //   1. a shadow map from the brightest directional light, over the casters near the camera's focus
+//      (kept between frames: only the texels under casters that changed are drawn again)
 //   2. the background: a soft vertical gradient made from the main camera's background colour
 //   3. opaque MeshRenderers and SkinnedMeshRenderers (blend shapes on the GPU, the first four of a mesh),
 //      lit by up to four lights (directional and point), hemisphere ambient, Blinn-Phong gloss with a
@@ -28,6 +29,7 @@ class GlRenderer {
         int drawCalls = 0;
         int triangles = 0;
         bool shadows = false;
+        int shadowTexels = 0; // of the shadow map cleared and drawn again (0: kept as it was)
         int uiQuads = 0;
         int meshUploads = 0;   // whole meshes sent this frame
         int vertexUploads = 0; // meshes whose vertex buffer alone was rewritten

@@ -82,6 +82,29 @@ struct MeshDraw {
     int variant;  // index of the mesh program
 };
 
+// What decides a caster's depth in the shadow map: casters in equal states draw the same texels. Compared
+// bytewise, so it has no padding.
+struct CasterState {
+    uint64_t mesh;
+    uint32_t revision, vertexRevision;
+    Mat4 model;
+    Vec4 weights;
+};
+static_assert(sizeof(CasterState) == 96);
+
+struct ShadowCaster {
+    CasterState state;
+    int x0, y0, x1, y1; // the texels it may cover, [x0, x1) x [y0, y1)
+    int draw;           // index into the frame's opaque list (this frame's list only)
+};
+
+// A rectangle of shadow-map texels, [x0, x1) x [y0, y1).
+struct TexelRect {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long area() const { return empty() ? 0 : long(x1 - x0) * (y1 - y0); }
+};
+
 struct SpriteDraw {
     const SpriteRenderer* sprite;
     Mat4 model;
@@ -184,9 +207,16 @@ struct GlRenderer::Impl {
     Vec3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
     Vec4 frustum[6]; // planes, inside where dot(plane, (p, 1)) >= 0
     Mat4 shadowMat{1.0f};
-    // What the shadow map was drawn from, to skip drawing it again while nothing that casts has moved.
-    std::vector<uint32_t> shadowKey, lastShadowKey;
+    // What the shadow map holds: the light's view and projection it was drawn with and every caster in it,
+    // sorted by state, so a frame redraws only the texels of casters that changed (shadowPass).
+    std::vector<gl::ShadowCaster> casters, lastCasters;
+    std::vector<gl::TexelRect> shadowDirty;
+    Mat4 lastLightVP{0.0f};
     bool shadowValid = false;
+    // The light's frustum last fitted: kept while the casters stay inside it and fill most of it, so a toy
+    // moving within its bounds leaves the view, and with it the rest of the map, as it was.
+    Vec3 fitCenter{0.0f}, fitDir{0.0f};
+    float fitRadius = 0.0f, fitDepth = 0.0f;
     int shadowLight = -1;
     float shadowTexel = 0.0f, shadowOffset = 0.0f;
 
@@ -220,6 +250,7 @@ struct GlRenderer::Impl {
     // shadow_pass.cpp
     void shadowPass(World& w);
     void fitShadowSize(Vec3 center, float radius);
+    void drawCasters(const Mat4& lightVP, const gl::TexelRect* within);
     // ui_pass.cpp
     void drawUi(const UiDrawList& list, int width, int height);
     void uiQuad(const UiQuad& q);

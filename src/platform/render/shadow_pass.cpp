@@ -1,5 +1,6 @@
-// The shadow pass: one depth map from the brightest shadowing directional light, fitted around the casters,
-// drawn again only when the light's view or a caster changed.
+// The shadow pass: one depth map from the brightest shadowing directional light, fitted around the casters.
+// The map is kept from frame to frame: while the light's view stays, only the texels under casters that
+// changed (moved, deformed, appeared, went) are cleared and drawn again, with whatever else falls in them.
 #include "platform/render/renderer_impl.h"
 
 #include <cmath>
@@ -28,6 +29,27 @@ void GlRenderer::Impl::fitShadowSize(Vec3 center, float radius) {
     shadowValid = false;
 }
 
+namespace {
+
+TexelRect unite(const TexelRect& a, const TexelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool overlaps(const TexelRect& a, const TexelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool byState(const ShadowCaster& a, const ShadowCaster& b) {
+    return std::memcmp(&a.state, &b.state, sizeof(CasterState)) < 0;
+}
+
+// A few separate rectangles, so two toys moving at opposite ends redraw two patches, not all between them.
+constexpr size_t kMaxDirtyRects = 4;
+// Past this share of the map one clear of all of it is cheaper than patching.
+constexpr float kFullRedrawShare = 0.5f;
+
+} // namespace
+
 void GlRenderer::Impl::shadowPass(World& w) {
     info.shadows = false;
     if (shadowLight < 0) return;
@@ -51,6 +73,7 @@ void GlRenderer::Impl::shadowPass(World& w) {
     }
     if (!any) {
         shadowLight = -1;
+        shadowValid = false; // what it holds is of casters that have gone
         return;
     }
     Vec3 center = (lo + hi) * 0.5f;
@@ -64,12 +87,23 @@ void GlRenderer::Impl::shadowPass(World& w) {
     // Steps in size and whole texels in position keep the edges still while toys move inside.
     radius = std::ceil(std::max(radius, 0.5f) * 4.0f) / 4.0f;
     const Vec3 dir = glm::normalize(Vec3(lights[shadowLight].pos));
+    const bool keepFit =
+        dir == fitDir && glm::length(center - fitCenter) + radius <= fitRadius && radius >= 0.8f * fitRadius;
+    if (keepFit) {
+        center = fitCenter;
+        radius = fitRadius;
+    }
     // Deep enough for the visible receivers behind the casters too (a floor well below them).
     float depth = 2.0f * radius + 2.0f;
     const Vec3 eye = center - dir * (radius + 1.0f);
     for (const MeshDraw& d : opaque)
         if (d.visible) depth = std::max(depth, glm::dot(d.center - eye, dir) + d.radius);
     depth = std::ceil(depth);
+    if (keepFit && depth <= fitDepth && depth >= 0.75f * fitDepth) depth = fitDepth;
+    fitCenter = center;
+    fitRadius = radius;
+    fitDir = dir;
+    fitDepth = depth;
     fitShadowSize(center, radius);
     const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : kUp;
     Mat4 lightView = glm::lookAtLH(eye, center, up);
@@ -85,41 +119,137 @@ void GlRenderer::Impl::shadowPass(World& w) {
     shadowOffset = texelWorld * 1.5f;
     info.shadows = true;
 
-    // The map stays as it is while the light's view and every caster (mesh, revision, pose, blend weights)
-    // are what they were when it was drawn: resting toys cost no shadow pass.
-    shadowKey.clear();
-    auto key = [&](const void* p, size_t bytes) {
-        const size_t at = shadowKey.size();
-        shadowKey.resize(at + bytes / 4);
-        std::memcpy(&shadowKey[at], p, bytes);
-    };
-    key(glm::value_ptr(lightVP), sizeof(Mat4));
-    for (const MeshDraw& d : opaque) {
+    // Each caster's state and the texels it may cover: its box through the light's view, a texel wider all
+    // round for the rasteriser's rounding; a blended mesh by its bounding sphere, which allows for the
+    // shapes.
+    casters.clear();
+    const float half = 0.5f * float(shadowSize);
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        const MeshDraw& d = opaque[i];
         if (!d.castShadows) continue;
-        const uint64_t id = d.mesh->id();
-        key(&id, sizeof id);
-        key(&d.gpu->revision, sizeof d.gpu->revision);
-        key(glm::value_ptr(d.model), sizeof(Mat4));
-        if (d.morph) key(glm::value_ptr(d.weights), sizeof(Vec4));
+        ShadowCaster c;
+        c.state = {d.mesh->id(), d.mesh->revision(), d.mesh->vertexRevision(), d.model,
+                   d.morph ? d.weights : Vec4(0.0f)};
+        Vec2 tlo(INFINITY), thi(-INFINITY);
+        if (d.morph) {
+            const Vec2 at(lightVP * Vec4(d.center, 1.0f));
+            const float r = d.radius / radius;
+            tlo = at - r;
+            thi = at + r;
+        } else {
+            const Bounds& b = d.mesh->bounds();
+            const Mat4 m = lightVP * d.model;
+            for (int k = 0; k < 8; ++k) {
+                const Vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                                  (k & 4) ? b.max.z : b.min.z);
+                const Vec2 p(m * Vec4(corner, 1.0f));
+                tlo = glm::min(tlo, p);
+                thi = glm::max(thi, p);
+            }
+        }
+        auto texel = [&](float ndc, float round) {
+            const float t = round + (ndc + 1.0f) * half;
+            return static_cast<int>(std::clamp(t, 0.0f, float(shadowSize)));
+        };
+        c.x0 = texel(tlo.x, -1.0f);
+        c.y0 = texel(tlo.y, -1.0f);
+        c.x1 = texel(thi.x, 2.0f);
+        c.y1 = texel(thi.y, 2.0f);
+        c.draw = static_cast<int>(i);
+        casters.push_back(c);
     }
-    if (shadowValid && shadowKey == lastShadowKey) return;
-    std::swap(shadowKey, lastShadowKey);
+    std::sort(casters.begin(), casters.end(), byState);
+
+    // With the same view, the casters found in both lists drew what the map holds: only the texels of those
+    // in one list alone (moved, deformed, shown, hidden, made or gone) are drawn again.
+    shadowDirty.clear();
+    bool full = !shadowValid || std::memcmp(&lightVP, &lastLightVP, sizeof(Mat4)) != 0;
+    if (!full) {
+        auto addDirty = [&](const ShadowCaster& c) {
+            TexelRect r{c.x0, c.y0, c.x1, c.y1};
+            if (r.empty()) return;
+            for (;;) {
+                int k = -1;
+                for (size_t j = 0; j < shadowDirty.size() && k < 0; ++j)
+                    if (overlaps(shadowDirty[j], r)) k = static_cast<int>(j);
+                if (k < 0 && shadowDirty.size() >= kMaxDirtyRects) {
+                    long least = 0;
+                    for (size_t j = 0; j < shadowDirty.size(); ++j) {
+                        const long grow = unite(shadowDirty[j], r).area() - shadowDirty[j].area();
+                        if (k < 0 || grow < least) k = static_cast<int>(j), least = grow;
+                    }
+                }
+                if (k < 0) break;
+                r = unite(r, shadowDirty[k]);
+                shadowDirty[k] = shadowDirty.back();
+                shadowDirty.pop_back();
+            }
+            shadowDirty.push_back(r);
+        };
+        size_t i = 0, j = 0;
+        while (i < casters.size() || j < lastCasters.size()) {
+            const int c = i == casters.size() ? 1
+                          : j == lastCasters.size()
+                              ? -1
+                              : std::memcmp(&casters[i].state, &lastCasters[j].state, sizeof(CasterState));
+            if (c == 0) {
+                ++i, ++j;
+            } else if (c < 0) {
+                addDirty(casters[i++]);
+            } else {
+                addDirty(lastCasters[j++]);
+            }
+        }
+        if (shadowDirty.empty()) return;
+        long area = 0;
+        for (const TexelRect& r : shadowDirty)
+            area += r.area();
+        full = float(area) > kFullRedrawShare * float(shadowSize) * float(shadowSize);
+        if (!full) info.shadowTexels = static_cast<int>(area);
+    }
+    lastLightVP = lightVP;
     shadowValid = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glEnable(GL_CULL_FACE);
+    if (full) {
+        info.shadowTexels = shadowSize * shadowSize;
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(lightVP, nullptr);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const TexelRect& r : shadowDirty) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(lightVP, &r);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glFrontFace(GL_CCW);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    std::swap(casters, lastCasters);
+}
+
+// The casters into the bound shadow map, or those that reach into `within` (the scissor's rectangle).
+void GlRenderer::Impl::drawCasters(const Mat4& lightVP, const TexelRect* within) {
     for (int variant = 0; variant < 2; ++variant) {
         const DepthProgram& p = depthProg[variant];
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
-        for (const MeshDraw& d : opaque) {
-            if (!d.castShadows || d.morph != (variant == 1)) continue;
+        bool bound = false;
+        for (const ShadowCaster& c : casters) {
+            const MeshDraw& d = opaque[c.draw];
+            if (d.morph != (variant == 1)) continue;
+            if (within && !overlaps(*within, TexelRect{c.x0, c.y0, c.x1, c.y1})) continue;
+            if (!bound) {
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
+                bound = true;
+            }
             glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
             if (variant) glUniform4fv(p.morph, 1, glm::value_ptr(d.weights));
@@ -130,8 +260,6 @@ void GlRenderer::Impl::shadowPass(World& w) {
             ++info.drawCalls;
         }
     }
-    glFrontFace(GL_CCW);
-    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 } // namespace fb

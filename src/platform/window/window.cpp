@@ -605,6 +605,7 @@ OffscreenShots::OffscreenShots() = default;
 
 OffscreenShots::~OffscreenShots() {
     if (!impl_) return;
+    if (impl_->gl.window) SDL_GL_MakeCurrent(impl_->gl.window, impl_->gl.context);
     if (impl_->rendererUp) impl_->renderer.shutdown();
     destroyGlWindow(impl_->gl);
 }
@@ -622,6 +623,8 @@ bool OffscreenShots::open() {
 bool OffscreenShots::draw(World& world, int width, int height, std::vector<uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
     if (!open()) return false;
+    // Another batch may have drawn in between, in a context of its own.
+    SDL_GL_MakeCurrent(impl_->gl.window, impl_->gl.context);
     // Multisampled colour and depth, resolved into a plain colour buffer for reading.
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
