@@ -78,7 +78,8 @@ void GlRenderer::Impl::shadowPass(World& w) {
     }
     Vec3 center = (lo + hi) * 0.5f;
     float radius = glm::length(hi - lo) * 0.5f;
-    if (radius > maxRadius) {
+    const bool wide = radius > maxRadius;
+    if (wide) {
         const Vec3 fwd = glm::normalize(Vec3(glm::inverse(view)[2]));
         const float along = std::clamp(glm::dot(center - camPos, fwd), 0.5f, maxRadius);
         center = camPos + fwd * along;
@@ -87,8 +88,18 @@ void GlRenderer::Impl::shadowPass(World& w) {
     // Steps in size and whole texels in position keep the edges still while toys move inside.
     radius = std::ceil(std::max(radius, 0.5f) * 4.0f) / 4.0f;
     const Vec3 dir = glm::normalize(Vec3(lights[shadowLight].pos));
-    const bool keepFit =
-        dir == fitDir && glm::length(center - fitCenter) + radius <= fitRadius && radius >= 0.8f * fitRadius;
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : kUp;
+    // The last fit stays while the casters' box still lies inside its window and fills most of it.
+    bool keepFit = !wide && dir == fitDir && radius <= fitRadius && radius >= 0.8f * fitRadius;
+    if (keepFit) {
+        const Mat4 fitView = glm::lookAtLH(fitCenter - dir * (fitRadius + 1.0f), fitCenter, up);
+        for (int i = 0; i < 8 && keepFit; ++i) {
+            const Vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+            const Vec3 p(fitView * Vec4(c, 1.0f));
+            keepFit =
+                std::fabs(p.x) <= fitRadius && std::fabs(p.y) <= fitRadius && p.z >= 0.0f && p.z <= fitDepth;
+        }
+    }
     if (keepFit) {
         center = fitCenter;
         radius = fitRadius;
@@ -105,7 +116,6 @@ void GlRenderer::Impl::shadowPass(World& w) {
     fitDir = dir;
     fitDepth = depth;
     fitShadowSize(center, radius);
-    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : kUp;
     Mat4 lightView = glm::lookAtLH(eye, center, up);
     const float texelWorld = 2.0f * radius / shadowSize;
     Vec4 origin = lightView * Vec4(0, 0, 0, 1);
