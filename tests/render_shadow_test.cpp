@@ -1,4 +1,5 @@
-// Shadows darken only what something hides from the light: a lit ring shows no speckles of its own shadow.
+// Shadows darken only what something hides from the light: a lit ring shows no speckles of its own shadow,
+// and a map kept from frame to frame shows what one drawn from nothing would.
 #include "platform/core/camera.h"
 #include "platform/render/components.h"
 #include "platform/render/mesh.h"
@@ -101,11 +102,15 @@ TEST(ShadowLook, KeptShadowMapRedrawsWhatChangedAndNothingElse) {
     ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn));
     const int wholeMap = kept.lastFrame()->shadowTexels;
     ASSERT_GT(wholeMap, 0);
-    auto check = [&](const char* what) {
+    // `patch`: only part of the map is drawn again; else all of it.
+    auto check = [&](const char* what, bool patch = true) {
         ASSERT_TRUE(kept.draw(w, kSize, kSize, drawn)) << what;
         const int redrawn = kept.lastFrame()->shadowTexels;
         EXPECT_GT(redrawn, 0) << what;
-        EXPECT_LT(redrawn, wholeMap / 2) << what;
+        if (patch)
+            EXPECT_LT(redrawn, wholeMap / 2) << what;
+        else
+            EXPECT_EQ(redrawn, wholeMap) << what;
         OffscreenShots fromNothing;
         ASSERT_TRUE(fromNothing.draw(w, kSize, kSize, fresh)) << what;
         EXPECT_EQ(drawn, fresh) << what;
@@ -154,4 +159,11 @@ TEST(ShadowLook, KeptShadowMapRedrawsWhatChangedAndNothingElse) {
         p.x *= 2.0f;
     blob->markVerticesModified();
     check("after its vertices moved");
+
+    mover->setActive(false);
+    w.step(1.0f / 60.0f);
+    check("after one was hidden");
+
+    w.find("Sun")->setRotation(quatFromEuler({55, 30, 0}));
+    check("after the light moved", false);
 }
