@@ -4,6 +4,7 @@
 
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#include <AL/efx.h>
 #else
 // A browser's OpenAL has no extension header: float buffers are there under their usual number, loopback
 // devices are not (openLoopback says so).
@@ -43,7 +44,12 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openDevice(const char* deviceName,
         return nullptr;
     }
     std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
-    if (!b->init(dev, nullptr, false, error)) return nullptr;
+#ifdef ALC_MAX_AUXILIARY_SENDS
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint* attrs = nullptr;
+#endif
+    if (!b->init(dev, attrs, false, error)) return nullptr;
     return b;
 }
 
@@ -70,6 +76,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string
                             ALC_FLOAT_SOFT,
                             ALC_FREQUENCY,
                             rate,
+                            ALC_MAX_AUXILIARY_SENDS,
+                            0,
                             0};
     std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
     if (!b->init(dev, attrs, true, error)) return nullptr;
@@ -78,6 +86,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int rate, std::string
 #endif
 }
 
+// No effect sends: nothing here has reverb or other effects, and every voice the library makes up front (it
+// makes 256) would carry two sends' filters and gains for nothing.
 bool OpenAlBackend::init(ALCdevice* device, const ALCint* attributes, bool loopback, std::string* error) {
     device_ = device;
     loopback_ = loopback;

@@ -148,7 +148,7 @@ bool GlRenderer::Impl::init(bool desktopGl) {
     white.width = white.height = 1;
     white.data = {255, 255, 255, 255};
     whiteTex = makeTexture2D(white, false, true);
-    atlasTex = makeTexture2D(spriteAtlas().image, true, false);
+    atlasTex = makeTexture2D(spriteAtlasImage(), true, false);
 
     // Attributes a mesh lacks read these constants: white vertex colour, no morph offsets.
     glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);

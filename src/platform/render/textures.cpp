@@ -275,43 +275,59 @@ const SpriteAtlas::Cell* SpriteAtlas::find(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+constexpr int kAtlasCell = 128, kAtlasCols = 8;
+}
+
 const SpriteAtlas& spriteAtlas() {
     static const SpriteAtlas atlas = [] {
-        constexpr int kCell = 128, kCols = 8;
         const auto& shapes = atlasShapes();
-        const int rows = (static_cast<int>(shapes.size()) + kCols - 1) / kCols;
+        const int rows = (static_cast<int>(shapes.size()) + kAtlasCols - 1) / kAtlasCols;
         SpriteAtlas a;
-        a.image.width = kCell * kCols;
-        a.image.height = kCell * rows;
-        a.image.channels = 4;
-        a.image.data.assign(static_cast<size_t>(a.image.width) * a.image.height * 4, 0);
+        a.width = kAtlasCell * kAtlasCols;
+        a.height = kAtlasCell * rows;
         for (size_t i = 0; i < shapes.size(); ++i) {
-            const int cx = static_cast<int>(i) % kCols, cy = static_cast<int>(i) / kCols;
-            for (int y = 0; y < kCell; ++y)
-                for (int x = 0; x < kCell; ++x) {
-                    // Cell coordinates with y up; a pixel is 2/kCell wide.
-                    const Vec2 p((x + 0.5f) / kCell * 2 - 1, 1 - (y + 0.5f) / kCell * 2);
-                    float alpha;
-                    if (!shapes[i].sd) {
-                        const float r = glm::length(p) / 0.95f;
-                        alpha = r >= 1 ? 0.0f : std::pow(1.0f - r * r, 1.6f);
-                    } else {
-                        alpha = std::clamp(0.5f - shapes[i].sd(p) * (kCell * 0.5f), 0.0f, 1.0f);
-                    }
-                    uint8_t* px = &a.image.data[((cy * kCell + y) * a.image.width + cx * kCell + x) * 4];
-                    px[0] = px[1] = px[2] = 255;
-                    px[3] = toByte(alpha);
-                }
+            const int cx = static_cast<int>(i) % kAtlasCols, cy = static_cast<int>(i) / kAtlasCols;
             // Half a texel in, so filtering never reads the neighbour.
-            const float u0 = (cx * kCell + 0.5f) / a.image.width,
-                        u1 = ((cx + 1) * kCell - 0.5f) / a.image.width;
-            const float v0 = (cy * kCell + 0.5f) / a.image.height,
-                        v1 = ((cy + 1) * kCell - 0.5f) / a.image.height;
+            const float u0 = (cx * kAtlasCell + 0.5f) / a.width,
+                        u1 = ((cx + 1) * kAtlasCell - 0.5f) / a.width;
+            const float v0 = (cy * kAtlasCell + 0.5f) / a.height,
+                        v1 = ((cy + 1) * kAtlasCell - 0.5f) / a.height;
             a.cells.push_back({shapes[i].name, Vec4(u0, v0, u1, v1)});
         }
         return a;
     }();
     return atlas;
+}
+
+Image2D spriteAtlasImage() {
+    constexpr int kCell = kAtlasCell, kCols = kAtlasCols;
+    const auto& shapes = atlasShapes();
+    const SpriteAtlas& layout = spriteAtlas();
+    Image2D img;
+    img.width = layout.width;
+    img.height = layout.height;
+    img.channels = 4;
+    img.data.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const int cx = static_cast<int>(i) % kCols, cy = static_cast<int>(i) / kCols;
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x) {
+                // Cell coordinates with y up; a pixel is 2/kCell wide.
+                const Vec2 p((x + 0.5f) / kCell * 2 - 1, 1 - (y + 0.5f) / kCell * 2);
+                float alpha;
+                if (!shapes[i].sd) {
+                    const float r = glm::length(p) / 0.95f;
+                    alpha = r >= 1 ? 0.0f : std::pow(1.0f - r * r, 1.6f);
+                } else {
+                    alpha = std::clamp(0.5f - shapes[i].sd(p) * (kCell * 0.5f), 0.0f, 1.0f);
+                }
+                uint8_t* px = &img.data[((cy * kCell + y) * img.width + cx * kCell + x) * 4];
+                px[0] = px[1] = px[2] = 255;
+                px[3] = toByte(alpha);
+            }
+    }
+    return img;
 }
 
 // ---------------------------------------------------------------------------------------------------

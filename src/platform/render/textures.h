@@ -27,7 +27,7 @@ struct Image2D {
 //   circle soft rounded square ring star sparkle heart drop coin gear home replay vibration_on vibration_off
 //   sound_on sound_off play pause arrow_left arrow_right arrow_up arrow_down check close plus minus lock
 struct SpriteAtlas {
-    Image2D image;
+    int width = 0, height = 0;
     struct Cell {
         std::string name;
         Vec4 uv; // u0, v0, u1, v1 with v from the top row
@@ -38,6 +38,8 @@ struct SpriteAtlas {
 
 // Made on first use.
 const SpriteAtlas& spriteAtlas();
+// Its pixels, drawn anew for each upload and kept by nobody: the GPU holds them anyway (2 MB).
+Image2D spriteAtlasImage();
 
 // [SECTION] procedural textures
 // Tiling 256x256 RGBA textures, light so a material's colour shows through:
