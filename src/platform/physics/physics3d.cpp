@@ -415,6 +415,16 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Pools of 1024 contact manifolds and pair algorithms, not Bullet's 4096 of each: the busiest toy keeps about
+// 150 manifolds, and the full pools are 4.4 MB written through up front. Past them Bullet allocates each
+// further one on the heap.
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 } // namespace
 
 struct World3 {
@@ -423,7 +433,7 @@ struct World3 {
 
     World& world;
     Physics& facade;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
