@@ -48,7 +48,8 @@ const Quieter* quieter(const std::string& scene, const Object& o, const AudioCli
 }
 
 TEST(SoundLevels, EverySceneSourcePlaysAtItsKindsLevel) {
-    std::map<const AudioClip*, float> loudness;
+    // Held, so that a clip of a scene gone cannot hand its address to another one's.
+    std::map<const AudioClip*, std::pair<ClipRef, float>> loudness;
     std::set<std::string> used;
     registerGame();
     std::vector<std::string> scenes;
@@ -70,8 +71,9 @@ TEST(SoundLevels, EverySceneSourcePlaysAtItsKindsLevel) {
                 ++sources;
                 auto it = loudness.find(&clip);
                 if (it == loudness.end())
-                    it = loudness.emplace(&clip, fb::testing::sound::loudness(clip)).first;
-                const float heard = it->second + 20.0f * std::log10(std::max(s->volume(), 1e-6f));
+                    it = loudness.emplace(&clip, std::pair(s->clip(), fb::testing::sound::loudness(clip)))
+                             .first;
+                const float heard = it->second.second + 20.0f * std::log10(std::max(s->volume(), 1e-6f));
                 const float level = sounds::levelOf(*kind).loudness;
                 if (const Quieter* q = quieter(scene, o, clip)) {
                     used.insert(std::string(q->scene) + "/" + q->object);

@@ -1,8 +1,8 @@
 // The game's sounds, synthesised: no sample files. Each clip is a named function of its parameters, made on
-// first request and then cached, so the same call returns the same clip. Every one is deterministic (seeded
-// noise), mono 44.1 kHz, faded in and out (loops are seamless instead), and made at its kind's loudness
-// (see levels below).
-// One file per family of recipes (press.cpp, cutting.cpp...); the building blocks are platform/audio/synth.h.
+// first request and then cached while anybody holds it, so the same call returns the same clip. Every one is
+// deterministic (seeded noise), mono 44.1 kHz, faded in and out (loops are seamless instead), and made at its
+// kind's loudness (see levels below). One file per family of recipes (press.cpp, cutting.cpp...); the
+// building blocks are platform/audio/synth.h.
 //
 // [SECTION] press: pops, clicks, clacks, slides
 // [SECTION] cutting: sand, soap, pipes, zipper, slime, juicer, creak, motor, thud

@@ -311,6 +311,12 @@ void Audio::updateShotPitch(const AudioSource& s) {
 
 void Audio::animate(float) {
     watchDevice();
+    // The first frame after a load: the new scene holds what it plays, the rest of the old one can go.
+    if (releasePending_) {
+        releasePending_ = false;
+        Clips::releaseUnused();
+        backend_->trim();
+    }
     const double t = now();
     for (AudioSource* s : sources_)
         if (s->playing_ && !s->mainPlaying(t)) {
@@ -332,7 +338,7 @@ void Audio::animate(float) {
 }
 
 void Audio::sceneChanged() {
-    backend_->trim();
+    releasePending_ = true;
 }
 
 std::vector<PlayingSound> Audio::playingNow() const {

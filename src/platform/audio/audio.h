@@ -209,6 +209,7 @@ class Audio : public Subsystem {
     std::vector<Shot> shots_; // oldest first
     std::vector<SoundEvent> events_;
     float master_ = 1.0f;
+    bool releasePending_ = false; // a scene went: its clips go once the next one has taken its own
     // The device asked for by useDevice(true), and whether one is open now.
     bool wantDevice_ = false;
     bool deviceOpen_ = false;

@@ -146,7 +146,11 @@ void OpenAlBackend::makeCurrent() const {
 }
 
 ALuint OpenAlBackend::buffer(const ClipRef& clip) {
-    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.id;
+    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) {
+        if (!it->second.clip.expired()) return it->second.id;
+        alDeleteBuffers(1, &it->second.id); // a clip gone, its address now another's
+        buffers_.erase(it);
+    }
     ALuint id = 0;
     alGetError();
     alGenBuffers(1, &id);
@@ -229,8 +233,8 @@ void OpenAlBackend::trim() {
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         const bool inUse =
             std::find(playingClip_.begin(), playingClip_.end(), it->first) != playingClip_.end();
-        // Only the cache holds the clip: nobody can play it again.
-        if (!inUse && it->second.clip.use_count() == 1) {
+        // The clip is gone: nobody can play it again.
+        if (!inUse && it->second.clip.expired()) {
             alDeleteBuffers(1, &it->second.id);
             it = buffers_.erase(it);
         } else {

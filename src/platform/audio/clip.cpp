@@ -27,27 +27,32 @@ std::shared_ptr<AudioClip> AudioClip::fromPcm16(std::string name, const int16_t*
 }
 
 void Clips::add(std::string name, ClipRef clip) {
-    clips_[std::move(name)] = std::move(clip);
+    clips_[std::move(name)] = Entry{std::move(clip), false};
 }
 
 ClipRef Clips::get(std::string_view name) {
     std::string key(name);
-    if (auto it = clips_.find(key); it != clips_.end()) return it->second;
+    if (auto it = clips_.find(key); it != clips_.end()) return it->second.clip;
     ClipRef made = library_ ? library_(name) : nullptr;
     // A miss is kept too, so a toy asking every frame writes its log line once.
     if (!made) Log::write("Audio clip \"" + key + "\" was not found");
-    clips_.emplace(std::move(key), made);
+    clips_.emplace(std::move(key), Entry{made, made != nullptr});
     return made;
 }
 
 bool Clips::has(std::string_view name) {
-    if (auto it = clips_.find(std::string(name)); it != clips_.end()) return it->second != nullptr;
+    if (auto it = clips_.find(std::string(name)); it != clips_.end()) return it->second.clip != nullptr;
     return library_ && library_(name) != nullptr;
 }
 
 void Clips::setLibrary(ClipLibrary library) {
     library_ = std::move(library);
-    std::erase_if(clips_, [](const auto& entry) { return entry.second == nullptr; });
+    std::erase_if(clips_, [](const auto& entry) { return entry.second.clip == nullptr; });
+}
+
+size_t Clips::releaseUnused() {
+    return std::erase_if(
+        clips_, [](const auto& entry) { return entry.second.made && entry.second.clip.use_count() == 1; });
 }
 
 namespace {

@@ -39,12 +39,20 @@ class Clips {
     static ClipRef get(std::string_view name);
     static bool has(std::string_view name); // without the log line
     static void clear() { clips_.clear(); }
+    // Forgets the library's clips nobody else holds (those of a scene that went): every toy's sounds kept
+    // for the whole run would add up to tens of MB, here and in the sound device. A later request makes
+    // one again, the same samples. Added clips and misses stay. Returns how many went.
+    static size_t releaseUnused();
     // Where names nobody added are made (none: every such name misses). Forgets the misses so far, so
     // they are asked of the new library.
     static void setLibrary(ClipLibrary library);
 
   private:
-    static inline std::unordered_map<std::string, ClipRef> clips_;
+    struct Entry {
+        ClipRef clip;
+        bool made = false; // by the library, so it can be made again
+    };
+    static inline std::unordered_map<std::string, Entry> clips_;
     static inline ClipLibrary library_;
 };
 

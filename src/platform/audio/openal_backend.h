@@ -48,7 +48,8 @@ class OpenAlBackend final : public AudioBackend {
 
     struct Buffer {
         ALuint id;
-        ClipRef clip; // keeps the clip's address from being reused while its buffer is cached
+        // Not kept alive by the cache: once it has expired, its address may belong to another clip.
+        std::weak_ptr<const AudioClip> clip;
     };
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

@@ -2,8 +2,8 @@
 
 namespace fb::synth {
 
-std::unordered_map<std::string, ClipRef>& clipCache() {
-    static std::unordered_map<std::string, ClipRef> c;
+std::unordered_map<std::string, std::weak_ptr<const AudioClip>>& clipCache() {
+    static std::unordered_map<std::string, std::weak_ptr<const AudioClip>> c;
     return c;
 }
 

@@ -496,15 +496,18 @@ inline void levelTo(Buf& x, float db, float ceiling, bool loop) {
 }
 
 // [SECTION] naming, seeding and the cache
-// Clips made so far, by name, for every recipe.
-std::unordered_map<std::string, ClipRef>& clipCache();
+// Clips made so far, by name, for every recipe; not kept alive by the cache.
+std::unordered_map<std::string, std::weak_ptr<const AudioClip>>& clipCache();
 
-// The clip called `name`, made by `make(name)` on first request and kept.
+// The clip called `name`, made by `make(name)` on first request and the same one while anybody holds it (a
+// scene's sources, the clip registry until the scene goes): kept for the whole run, every toy's sounds would
+// add up to tens of MB. Made again, the same samples.
 template <class Make> ClipRef cached(const std::string& name, Make make) {
     auto& c = clipCache();
-    if (auto it = c.find(name); it != c.end()) return it->second;
+    if (auto it = c.find(name); it != c.end())
+        if (ClipRef live = it->second.lock()) return live;
     ClipRef clip = make(name);
-    c.emplace(name, clip);
+    c[name] = clip;
     return clip;
 }
 
