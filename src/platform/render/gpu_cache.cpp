@@ -176,7 +176,7 @@ void GlRenderer::Impl::shutdown() {
         deleteGpuMesh(g);
     meshes.clear();
     for (auto& [name, t] : textures)
-        glDeleteTextures(1, &t);
+        glDeleteTextures(1, &t.tex);
     textures.clear();
     for (auto& [name, p] : pictureTextures)
         if (p.tex) glDeleteTextures(1, &p.tex);
@@ -246,7 +246,10 @@ GLuint GlRenderer::Impl::makeTexture2D(const Image2D& img, bool mipmaps, bool re
 GLuint GlRenderer::Impl::texture(const std::string& name) {
     if (name.empty()) return 0;
     if (const PictureTexture* p = picture(name)) return p->tex;
-    if (auto it = textures.find(name); it != textures.end()) return it->second;
+    if (auto it = textures.find(name); it != textures.end()) {
+        it->second.lastUsed = frame;
+        return it->second.tex;
+    }
     if (missingTextures.count(name)) return 0;
     Image2D img;
     if (!makeTexture(name, img)) {
@@ -255,7 +258,7 @@ GLuint GlRenderer::Impl::texture(const std::string& name) {
         return 0;
     }
     const GLuint t = makeTexture2D(img, true, true);
-    textures.emplace(name, t);
+    textures.emplace(name, NamedTexture{t, frame});
     return t;
 }
 
@@ -277,7 +280,9 @@ const GlRenderer::Impl::PictureTexture* GlRenderer::Impl::picture(const std::str
             return nullptr;
         }
         // Premultiplied, so filtered and mipmapped edges keep their colour; the shaders divide it back out.
-        staging.resize(img.data.size());
+        // In a buffer of its own, gone after the upload: pictures come a few per scene, and the shared one
+        // would keep the largest (a full-screen backdrop, 2 MB) for the rest of the run.
+        std::vector<uint8_t> staging(img.data.size());
         for (size_t i = 0; i + 3 < img.data.size(); i += 4) {
             const unsigned a = img.data[i + 3];
             for (size_t c = 0; c < 3; ++c)
@@ -303,6 +308,15 @@ const GlRenderer::Impl::PictureTexture* GlRenderer::Impl::picture(const std::str
 }
 
 void GlRenderer::Impl::evictPictures() {
+    // A procedural texture not drawn for a while belongs to a scene that went; a later use makes it again.
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.lastUsed > 600) {
+            glDeleteTextures(1, &it->second.tex);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Gone from the registry, or not drawn for a while: a later use uploads it again.
     for (auto it = pictureTextures.begin(); it != pictureTextures.end();) {
         if (!Pictures::find(it->first) || frame - it->second.lastUsed > 600) {

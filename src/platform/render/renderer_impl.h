@@ -169,7 +169,12 @@ struct GlRenderer::Impl {
     const Image2D* fontAtlas = nullptr; // what fontTex holds
 
     std::unordered_map<uint64_t, gl::GpuMesh> meshes;
-    std::unordered_map<std::string, GLuint> textures;
+    // Procedural textures by name, dropped like pictures when not drawn for a while.
+    struct NamedTexture {
+        GLuint tex = 0;
+        long lastUsed = 0;
+    };
+    std::unordered_map<std::string, NamedTexture> textures;
     std::unordered_set<std::string> missingTextures;
     // Registered pictures on the GPU, by name; uploaded again when the picture's generation changes.
     struct PictureTexture {
