@@ -239,8 +239,26 @@ GLuint GlRenderer::Impl::makeTexture2D(const Image2D& img, bool mipmaps, bool re
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) mipmap(img);
     return t;
+}
+
+void GlRenderer::Impl::mipmap(const Image2D& base) {
+    // Made here rather than by glGenerateMipmap: a software rasteriser generates (and never keeps) the code
+    // of a blit for each new texture shape, tens of milliseconds each. The levels are the same bytes.
+    if (base.channels != 4 || base.data.size() != static_cast<size_t>(base.width) * base.height * 4 ||
+        !halvesExactly(base)) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    const Image2D* from = &base;
+    for (int level = 1; from->width > 1 || from->height > 1; ++level) {
+        Image2D& to = mipScratch[level & 1];
+        halveImage(*from, to);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, to.width, to.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     to.data.data());
+        from = &to;
+    }
 }
 
 GLuint GlRenderer::Impl::texture(const std::string& name) {
@@ -300,7 +318,12 @@ const GlRenderer::Impl::PictureTexture* GlRenderer::Impl::picture(const std::str
         // Repeating, for materials that tile a picture; sprites and images keep half a texel in.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        premultiplied.width = img.width;
+        premultiplied.height = img.height;
+        premultiplied.channels = 4;
+        premultiplied.data.swap(staging);
+        mipmap(premultiplied);
+        premultiplied.data.swap(staging);
         t.uv = Vec4(0.5f / img.width, 0.5f / img.height, 1 - 0.5f / img.width, 1 - 0.5f / img.height);
         t.aspect = float(img.width) / float(img.height);
     }

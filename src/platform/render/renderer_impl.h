@@ -231,6 +231,8 @@ struct GlRenderer::Impl {
     const gl::MeshProgram& program(int variant);
     void useLights(int key); // selects the programs for the frame's lights
     GLuint makeTexture2D(const Image2D& img, bool mipmaps, bool repeat);
+    void mipmap(const Image2D& base); // the levels below `base`, uploaded to the bound texture
+    Image2D mipScratch[2], premultiplied;
     GLuint texture(const std::string& name);
     const PictureTexture* picture(const std::string& name);
     void evictPictures();

@@ -267,6 +267,58 @@ uint8_t toByte(float v) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// Mip levels
+
+namespace {
+bool halvable(int side) {
+    return side % 2 == 0 || side == 1 || side == 3;
+}
+// The texels one side's halving averages for output texel i: a pair, or one texel twice.
+void pick(int side, int i, int& a, int& b) {
+    if (side == 1)
+        a = b = 0;
+    else if (side == 3)
+        a = b = 1;
+    else
+        a = 2 * i, b = 2 * i + 1;
+}
+} // namespace
+
+bool halveImage(const Image2D& src, Image2D& dst) {
+    if (src.width <= 0 || src.height <= 0 || !halvable(src.width) || !halvable(src.height)) return false;
+    const int w = std::max(1, src.width / 2), h = std::max(1, src.height / 2), n = src.channels;
+    if (src.data.size() != static_cast<size_t>(src.width) * src.height * n) return false;
+    dst.width = w;
+    dst.height = h;
+    dst.channels = n;
+    dst.data.resize(static_cast<size_t>(w) * h * n);
+    const auto at = [&](int x, int y, int c) -> unsigned {
+        return src.data[(static_cast<size_t>(y) * src.width + x) * n + c];
+    };
+    for (int y = 0; y < h; ++y) {
+        int y0, y1;
+        pick(src.height, y, y0, y1);
+        for (int x = 0; x < w; ++x) {
+            int x0, x1;
+            pick(src.width, x, x0, x1);
+            for (int c = 0; c < n; ++c) {
+                const unsigned top = (at(x0, y0, c) + at(x1, y0, c) + 1) >> 1;
+                const unsigned bottom = (at(x0, y1, c) + at(x1, y1, c) + 1) >> 1;
+                dst.data[(static_cast<size_t>(y) * w + x) * n + c] =
+                    static_cast<uint8_t>((top + bottom + 1) >> 1);
+            }
+        }
+    }
+    return true;
+}
+
+bool halvesExactly(const Image2D& img) {
+    for (int w = img.width, h = img.height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
+        if (w <= 0 || h <= 0 || !halvable(w) || !halvable(h)) return false;
+    return img.width > 0 && img.height > 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Sprite atlas
 
 const SpriteAtlas::Cell* SpriteAtlas::find(std::string_view name) const {

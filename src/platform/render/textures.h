@@ -22,6 +22,14 @@ struct Image2D {
     std::vector<uint8_t> data; // rows from the top
 };
 
+// The next mip level of `src` (each side halved, at least 1) into `dst`: every texel the mean of the 2x2
+// below it, as the mean of two rounded pair means along x, then along y, which is what a GPU's bilinear blit
+// makes of an exact halving. A side of 3 keeps its middle texel; a side of 1 stays. False (dst untouched) for
+// an odd side longer than 3, which no halving maps exactly.
+bool halveImage(const Image2D& src, Image2D& dst);
+// Whether halveImage() makes every level of `img` down to 1 x 1.
+bool halvesExactly(const Image2D& img);
+
 // [SECTION] sprite atlas
 // White shapes with their coverage in alpha, tinted by the colour they are drawn with:
 //   circle soft rounded square ring star sparkle heart drop coin gear home replay vibration_on vibration_off
