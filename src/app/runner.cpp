@@ -10,6 +10,7 @@
 #include "platform/core/paths.h"
 #include "platform/physics/physics.h"
 #include "platform/render/components.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/text.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
@@ -567,6 +568,7 @@ int runWindowed(const RunOptions& o) {
     w.system<Services>().useDesktopBackends(endpoint ? PrefStore::dataFolder() + "analytics-outbox.jsonl"
                                                      : "");
     Font::setCacheFolder(PrefStore::dataFolder());
+    gl::ProgramCache::setFolder(PrefStore::dataFolder());
     // M in the menus is remembered for the whole game, also when it starts straight in a toy.
     applyStoredMute(w);
     if (!w.loadSceneNow(o.scene.empty() ? std::string_view(SceneList::all().front().name) : o.scene))
@@ -584,6 +586,9 @@ int runBench(const RunOptions& o) {
     const std::vector<BenchFigure> figures = benchFigures(o.bench);
     if (figures.empty()) return usage("unknown scene " + fb::quoted(o.bench));
     openPrefs(o.prefsGiven ? o.prefs : std::string());
+    // The caches the game keeps, so the start-up figure is the game's.
+    Font::setCacheFolder(PrefStore::dataFolder());
+    gl::ProgramCache::setFolder(PrefStore::dataFolder());
     return runBenchTable(figures, o.frames > 0 ? o.frames : 300, o.seed, stdout);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/render/gl_shaders.h"
 
 #include "platform/core/log.h"
+#include "platform/render/program_cache.h"
 
 #include <string>
 
@@ -348,8 +349,11 @@ GLuint buildProgram(bool desktop, const char* vs, const char* fs, const char* de
     const std::string head =
         desktop ? std::string("#version 330 core\n")
                 : std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n");
-    GLuint v = compileShader(GL_VERTEX_SHADER, head + defines + vs);
-    GLuint f = compileShader(GL_FRAGMENT_SHADER, head + defines + fs);
+    const std::string vsText = head + defines + vs, fsText = head + defines + fs;
+    // Linked before from these very sources: the driver's binary of it, when kept and still good.
+    if (GLuint kept = ProgramCache::load(vsText, fsText)) return kept;
+    GLuint v = compileShader(GL_VERTEX_SHADER, vsText);
+    GLuint f = compileShader(GL_FRAGMENT_SHADER, fsText);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -358,6 +362,8 @@ GLuint buildProgram(bool desktop, const char* vs, const char* fs, const char* de
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
+    const bool keep = !ProgramCache::folder().empty() && ProgramCache::driverKeeps();
+    if (keep) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -370,6 +376,7 @@ GLuint buildProgram(bool desktop, const char* vs, const char* fs, const char* de
         glDeleteProgram(p);
         return 0;
     }
+    if (keep) ProgramCache::keep(p, vsText, fsText);
     return p;
 }
 

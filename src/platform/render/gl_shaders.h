@@ -23,7 +23,8 @@ extern const char* const kUiVS;
 extern const char* const kUiFS;
 
 // A linked program of `vs` and `fs` behind the version line and `defines`; 0 (with a log line) when either
-// stage does not compile or the program does not link.
+// stage does not compile or the program does not link. Kept programs (program_cache.h) are linked from their
+// binaries when good, and programs built here are kept.
 GLuint buildProgram(bool desktop, const char* vs, const char* fs, const char* defines = "");
 
 struct MeshProgram {
