@@ -452,3 +452,51 @@ TEST(RenderOffscreen, MovedVerticesRewriteOnlyTheVertexBuffer) {
     ASSERT_TRUE(shots.draw(w, 64, 64, after));
     EXPECT_EQ(shots.lastFrame()->meshUploads, 1);
 }
+
+#include "platform/render/textures.h"
+
+// Mip levels made on the CPU: pairs averaged with rounding along x, then along y (so a quarter rounds up
+// where a plain mean would round down); a side of 3 keeps its middle, a side of 1 stays; an odd side longer
+// than 3 is left to the GPU.
+TEST(MipLevels, HalvingAveragesRoundedPairsAndRefusesOddSides) {
+    auto gray = [](int w, int h, std::vector<uint8_t> v) {
+        Image2D img;
+        img.width = w;
+        img.height = h;
+        img.channels = 1;
+        img.data = std::move(v);
+        return img;
+    };
+    struct Case {
+        const char* what;
+        Image2D src;
+        bool ok;
+        int w, h;
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {"a quarter rounds up", gray(2, 2, {0, 0, 0, 1}), true, 1, 1, {1}},
+        {"pairs first", gray(2, 2, {0, 1, 0, 1}), true, 1, 1, {1}},
+        {"two columns", gray(4, 2, {10, 20, 200, 100, 30, 40, 0, 0}), true, 2, 1, {25, 75}},
+        {"a side of 3 keeps its middle", gray(3, 1, {9, 50, 200}), true, 1, 1, {50}},
+        {"a side of 1 stays", gray(1, 2, {3, 8}), true, 1, 1, {6}},
+        {"an odd side longer than 3", gray(5, 2, std::vector<uint8_t>(10, 7)), false, 0, 0, {}},
+        {"data that does not fit the size", gray(2, 2, {1, 2, 3}), false, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image2D out;
+        ASSERT_EQ(halveImage(c.src, out), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(out.width, c.w);
+        EXPECT_EQ(out.height, c.h);
+        EXPECT_EQ(out.data, c.want);
+    }
+    Image2D rgba;
+    rgba.width = 1024;
+    rgba.height = 384;
+    EXPECT_TRUE(halvesExactly(rgba)); // ... 8 x 3, 4 x 1, 2 x 1, 1 x 1
+    rgba.height = 37;
+    EXPECT_FALSE(halvesExactly(rgba));
+    EXPECT_TRUE(halvesExactly(spriteAtlas().image)); // the atlas never costs a GPU blit
+}
