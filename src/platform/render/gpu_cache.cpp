@@ -44,26 +44,17 @@ bool GlRenderer::Impl::init(bool desktopGl) {
     // common lighting. The others are built as frames need them.
     useLights(1 | 1 << 6);
     fallbackProg = &program(0);
-    depthProg[0].id = buildProgram(desktop, kDepthVS, kDepthFS);
-    depthProg[1].id = buildProgram(desktop, kDepthVS, kDepthFS, "#define MORPH 1\n");
+    // What every frame draws; the shadow map's and the sprites' programs are built by the first frame that
+    // draws with them.
     bgProg = buildProgram(desktop, kBgVS, kBgFS);
-    unlitProg = buildProgram(desktop, kUnlitVS, kUnlitFS);
     uiProg = buildProgram(desktop, kUiVS, kUiFS);
-    if (!fallbackProg->id || !depthProg[0].id || !depthProg[1].id || !bgProg || !unlitProg || !uiProg) {
+    if (!fallbackProg->id || !bgProg || !uiProg) {
         shutdown();
         return false;
     }
-    for (auto& p : depthProg)
-        p.locate();
     bgTop = glGetUniformLocation(bgProg, "uTop");
     bgBottom = glGetUniformLocation(bgProg, "uBottom");
     bgAspect = glGetUniformLocation(bgProg, "uAspect");
-    unlitModel = glGetUniformLocation(unlitProg, "uModel");
-    unlitViewProj = glGetUniformLocation(unlitProg, "uViewProj");
-    unlitUvRect = glGetUniformLocation(unlitProg, "uUvRect");
-    unlitTex = glGetUniformLocation(unlitProg, "uTex");
-    unlitTint = glGetUniformLocation(unlitProg, "uTint");
-    unlitPremultiplied = glGetUniformLocation(unlitProg, "uPremultiplied");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     uiScreen = glGetUniformLocation(uiProg, "uScreen");
     uiAtlas = glGetUniformLocation(uiProg, "uAtlas");
@@ -170,6 +161,7 @@ void GlRenderer::Impl::shutdown() {
     lightKey = -1;
     for (auto& p : depthProg)
         if (p.id) glDeleteProgram(p.id), p.id = 0;
+    depthTried[0] = depthTried[1] = unlitTried = false;
     for (GLuint* p : {&bgProg, &unlitProg, &uiProg})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (auto& [id, g] : meshes)
@@ -222,6 +214,30 @@ const MeshProgram& GlRenderer::Impl::program(int variant) {
     }
     frameProgs[variant] = &p;
     return p;
+}
+
+const DepthProgram* GlRenderer::Impl::depth(int variant) {
+    DepthProgram& p = depthProg[variant];
+    if (!depthTried[variant]) { // one try: a program that does not build is logged once, and left out
+        depthTried[variant] = true;
+        p.id = buildProgram(desktop, kDepthVS, kDepthFS, variant ? "#define MORPH 1\n" : "");
+        if (p.id) p.locate();
+    }
+    return p.id ? &p : nullptr;
+}
+
+bool GlRenderer::Impl::unlit() {
+    if (!unlitTried) {
+        unlitTried = true;
+        unlitProg = buildProgram(desktop, kUnlitVS, kUnlitFS);
+        unlitModel = glGetUniformLocation(unlitProg, "uModel");
+        unlitViewProj = glGetUniformLocation(unlitProg, "uViewProj");
+        unlitUvRect = glGetUniformLocation(unlitProg, "uUvRect");
+        unlitTex = glGetUniformLocation(unlitProg, "uTex");
+        unlitTint = glGetUniformLocation(unlitProg, "uTint");
+        unlitPremultiplied = glGetUniformLocation(unlitProg, "uPremultiplied");
+    }
+    return unlitProg != 0;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -58,7 +58,12 @@ void GlRenderer::renderDepthOnly(World& w, int width, int height, unsigned frame
         std::sort(r.opaque.begin(), r.opaque.end(),
                   [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
         for (int variant = 0; variant < 2; ++variant) {
-            const DepthProgram& p = r.depthProg[variant];
+            const bool any = std::any_of(r.opaque.begin(), r.opaque.end(), [&](const MeshDraw& d) {
+                return d.visible && d.morph == (variant == 1);
+            });
+            const DepthProgram* dp = any ? r.depth(variant) : nullptr;
+            if (!dp) continue;
+            const DepthProgram& p = *dp;
             glUseProgram(p.id);
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
             for (const MeshDraw& d : r.opaque) {

@@ -146,7 +146,9 @@ struct GlRenderer::Impl {
     int lightKey = -1;                             // the frame's directional and point lights, shadow light
     const gl::MeshProgram* frameProgs[8] = {};     // meshProgs for this lightKey, by variant
     const gl::MeshProgram* fallbackProg = nullptr; // built at init; drawn with when a variant does not build
-    gl::DepthProgram depthProg[2];
+    gl::DepthProgram depthProg[2];                 // by blend shapes; built on first use (depth())
+    bool depthTried[2] = {false, false};
+    bool unlitTried = false; // unlitProg, built on first use (unlit())
     GLuint bgProg = 0;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
     GLuint unlitProg = 0;
@@ -229,7 +231,9 @@ struct GlRenderer::Impl {
     bool init(bool desktopGl);
     void shutdown();
     const gl::MeshProgram& program(int variant);
-    void useLights(int key); // selects the programs for the frame's lights
+    void useLights(int key);                    // selects the programs for the frame's lights
+    const gl::DepthProgram* depth(int variant); // null when it does not build
+    bool unlit();                               // false when the unlit program does not build
     GLuint makeTexture2D(const Image2D& img, bool mipmaps, bool repeat);
     void mipmap(const Image2D& base); // the levels below `base`, uploaded to the bound texture
     Image2D mipScratch[2], premultiplied;

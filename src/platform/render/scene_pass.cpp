@@ -231,6 +231,7 @@ void GlRenderer::Impl::drawMesh(const MeshDraw& d, const Material*& lastMat, GLu
 // [SECTION] sprites, particles and trails
 
 void GlRenderer::Impl::drawSprite(const SpriteDraw& s) {
+    if (!unlit()) return;
     const SpriteRenderer& sr = *s.sprite;
     const PictureTexture* pic = picture(sr.sprite);
     const SpriteAtlas::Cell* cell = pic ? nullptr : spriteAtlas().find(sr.sprite);
@@ -305,6 +306,7 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps) {
 
 // Draws dynVerts (world-space triangles) with the unlit program.
 void GlRenderer::Impl::drawDynamic(GLuint tex, Vec4 uvRect, Color tint, bool additive) {
+    if (!unlit()) return;
     glUseProgram(unlitProg);
     glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(unlitModel, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));

@@ -249,17 +249,18 @@ void GlRenderer::Impl::shadowPass(World& w) {
 // The casters into the bound shadow map, or those that reach into `within` (the scissor's rectangle).
 void GlRenderer::Impl::drawCasters(const Mat4& lightVP, const TexelRect* within) {
     for (int variant = 0; variant < 2; ++variant) {
-        const DepthProgram& p = depthProg[variant];
-        bool bound = false;
+        const DepthProgram* dp = nullptr;
         for (const ShadowCaster& c : casters) {
             const MeshDraw& d = opaque[c.draw];
             if (d.morph != (variant == 1)) continue;
             if (within && !overlaps(*within, TexelRect{c.x0, c.y0, c.x1, c.y1})) continue;
-            if (!bound) {
-                glUseProgram(p.id);
-                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
-                bound = true;
+            if (!dp) {
+                dp = Impl::depth(variant);
+                if (!dp) break;
+                glUseProgram(dp->id);
+                glUniformMatrix4fv(dp->viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
             }
+            const DepthProgram& p = *dp;
             glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
             if (variant) glUniform4fv(p.morph, 1, glm::value_ptr(d.weights));
