@@ -210,15 +210,22 @@ TEST(Runner, PlayingIsQuietAndKeepsOnlyPreferences) {
         EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
         EXPECT_NE(line.rfind("AL lib:", 0), 0u) << line;
     }
-    // The preferences, and the font's baked atlas (one file, rebuilt when the font changes).
+    // The preferences, the font's baked atlas (one file, rebuilt when the font changes) and the linked
+    // programs the frames drew with (one file each, a bounded number).
     std::vector<std::string> kept;
+    int programs = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/data")) {
         const std::string name = std::filesystem::relative(e.path(), home + "/data").string();
         if (name.starts_with("fidgetbox/font-") && name.ends_with(".sdf")) continue;
+        if (name.starts_with("fidgetbox/glprog-") && name.ends_with(".bin")) {
+            ++programs;
+            continue;
+        }
         kept.push_back(name);
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"fidgetbox", "fidgetbox/prefs.sqlite"}));
+    EXPECT_LE(programs, 16);
 }
 
 // --fullscreen and --windowed: the window mode the game opens in; the last of them counts.
