@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/textures.h"
 #include "platform/ui/ui_quads.h"
 #include "platform/window/tilt_keys.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,9 @@ bool Window::open(World& world, const WindowOptions& options) {
     Impl& m = *impl_;
     m.world = &world;
     m.opt = options;
+    // The sprite atlas is drawn on the CPU and the renderer needs it at init: drawn on the side while the
+    // video system and the GL driver load (the renderer's own call waits for it if it is not done yet).
+    const auto atlas = std::async(std::launch::async, [] { spriteAtlas(); });
     if (!initVideo()) return false;
     // Touches arrive as fingers only, and the mouse as the mouse only: no synthesised doubles.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
