@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -153,4 +155,33 @@ TEST_F(ProgramCacheTest, ADamagedForeignOrRefusedEntryIsRebuiltAndTheSceneStillD
         EXPECT_EQ(ProgramCache::stats().loaded - again.loaded, static_cast<int>(kept.size()));
     }
     EXPECT_EQ(entries(dir).size(), kept.size()); // no temporary file left behind
+}
+
+TEST_F(ProgramCacheTest, TheOldestEntriesGoSoTheFolderStaysBounded) {
+    // Stale entries from earlier builds: more than the cap, one of them as large as the whole budget.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int i = 0; i < ProgramCache::kMaxEntries + 20; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "glprog-%016x.bin", 0xfb000000u + i);
+        writeAll(dir / name, std::string(i == 0 ? ProgramCache::kMaxTotalBytes : 512, 'x'));
+        fs::last_write_time(dir / name, old + std::chrono::seconds(i));
+    }
+    writeAll(dir / "prefs.sqlite", "not ours");
+    fb::testing::ToyHarness h("PopIt");
+    h.frames(10);
+    const auto before = ProgramCache::stats();
+    const std::vector<uint8_t> picture = draw(h);
+    const int written = ProgramCache::stats().written - before.written;
+    if (written == 0) GTEST_SKIP() << "this driver offers no program binaries";
+    uintmax_t total = 0;
+    for (const fs::path& p : entries(dir))
+        total += fs::file_size(p);
+    EXPECT_LE(entries(dir).size(), static_cast<size_t>(ProgramCache::kMaxEntries));
+    EXPECT_LE(total, static_cast<uintmax_t>(ProgramCache::kMaxTotalBytes));
+    EXPECT_FALSE(fs::exists(dir / "glprog-00000000fb000000.bin")); // the oldest, and the large one
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite"));                 // only entries are pruned
+    // What was just written stays, and is used.
+    const auto again = ProgramCache::stats();
+    EXPECT_TRUE(draw(h) == picture);
+    EXPECT_EQ(ProgramCache::stats().loaded - again.loaded, written);
 }

@@ -62,24 +62,40 @@ std::string driverText() {
     return out;
 }
 
-// At most kMaxEntries files of ours in the folder: the least recently written go.
+// At most kMaxEntries files of ours in the folder, kMaxTotalBytes together: the least recently written go.
 void prune() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::vector<std::pair<fs::file_time_type, fs::path>> entries;
+    struct Entry {
+        fs::file_time_type written;
+        fs::path path;
+        uintmax_t size;
+        bool operator<(const Entry& o) const { return written < o.written; }
+    };
+    std::vector<Entry> entries;
+    uintmax_t total = 0;
     for (fs::directory_iterator it(gFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(kPrefix, 0) != 0 || name.size() < sizeof kSuffix ||
             name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0)
             continue;
-        std::error_code tec;
+        std::error_code tec, sec;
         const auto t = fs::last_write_time(it->path(), tec);
-        if (!tec) entries.emplace_back(t, it->path());
+        const uintmax_t size = fs::file_size(it->path(), sec);
+        if (tec || sec) continue;
+        entries.push_back({t, it->path(), size});
+        total += size;
     }
-    if (entries.size() <= static_cast<size_t>(ProgramCache::kMaxEntries)) return;
     std::sort(entries.begin(), entries.end());
-    for (size_t i = 0; i + ProgramCache::kMaxEntries < entries.size(); ++i)
-        fs::remove(entries[i].second, ec);
+    size_t count = entries.size();
+    for (const Entry& e : entries) {
+        if (count <= static_cast<size_t>(ProgramCache::kMaxEntries) &&
+            total <= static_cast<uintmax_t>(ProgramCache::kMaxTotalBytes))
+            break;
+        fs::remove(e.path, ec);
+        --count;
+        total -= e.size;
+    }
 }
 
 } // namespace

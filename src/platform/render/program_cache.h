@@ -3,7 +3,7 @@
 // its header names this format, this GL vendor, renderer and version and the very sources and defines asked
 // for, and its bytes are whole; anything else (or a binary the driver refuses) is built from the sources and
 // the entry written again. Entries are written beside and renamed into place, one file a program, at most
-// kMaxEntries of them (the oldest go first) and kMaxBytes each.
+// kMaxBytes each and kMaxEntries or kMaxTotalBytes in all (the least recently written go first).
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -14,7 +14,8 @@ namespace fb::gl {
 class ProgramCache {
   public:
     static constexpr int kMaxEntries = 256;
-    static constexpr long kMaxBytes = 8L << 20;
+    static constexpr long kMaxBytes = 1L << 20;
+    static constexpr long kMaxTotalBytes = 16L << 20;
 
     // For every program the process builds; empty (the default) keeps and reads nothing.
     static void setFolder(std::string folder);
