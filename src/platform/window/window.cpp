@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <future>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fb {
@@ -424,7 +425,14 @@ bool Window::open(World& world, const WindowOptions& options) {
     m.opt = options;
     // The sprite atlas is drawn on the CPU and the renderer needs it at init: drawn on the side while the
     // video system and the GL driver load (the renderer's own call waits for it if it is not done yet).
-    const auto atlas = std::async(std::launch::async, [] { spriteAtlas(); });
+    // Without a thread to spare (the browser build has none) the renderer draws it itself.
+#ifndef __EMSCRIPTEN__
+    std::future<void> atlas;
+    try {
+        atlas = std::async(std::launch::async, [] { spriteAtlas(); });
+    } catch (const std::system_error&) {
+    }
+#endif
     if (!initVideo()) return false;
     // Touches arrive as fingers only, and the mouse as the mouse only: no synthesised doubles.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
