@@ -260,8 +260,9 @@ GLuint GlRenderer::Impl::makeTexture2D(const Image2D& img, bool mipmaps, bool re
 }
 
 void GlRenderer::Impl::mipmap(const Image2D& base) {
-    // Made here rather than by glGenerateMipmap: a software rasteriser generates (and never keeps) the code
-    // of a blit for each new texture shape, tens of milliseconds each. The levels are the same bytes.
+    // Made here rather than by glGenerateMipmap: a software rasteriser generates the code of a blit for each
+    // new texture shape, tens of milliseconds each and in every process (its disk cache never keeps them).
+    // The levels are byte for byte what that blit made of an exact halving; any other shape is left to it.
     if (base.channels != 4 || base.data.size() != static_cast<size_t>(base.width) * base.height * 4 ||
         !halvesExactly(base)) {
         glGenerateMipmap(GL_TEXTURE_2D);
