@@ -498,5 +498,5 @@ TEST(MipLevels, HalvingAveragesRoundedPairsAndRefusesOddSides) {
     EXPECT_TRUE(halvesExactly(rgba)); // ... 8 x 3, 4 x 1, 2 x 1, 1 x 1
     rgba.height = 37;
     EXPECT_FALSE(halvesExactly(rgba));
-    EXPECT_TRUE(halvesExactly(spriteAtlas().image)); // the atlas never costs a GPU blit
+    EXPECT_TRUE(halvesExactly(spriteAtlasImage())); // the atlas never costs a GPU blit
 }

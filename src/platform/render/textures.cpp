@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 namespace fb {
 
@@ -352,7 +353,9 @@ const SpriteAtlas& spriteAtlas() {
     return atlas;
 }
 
-Image2D spriteAtlasImage() {
+namespace {
+
+Image2D drawAtlasImage() {
     constexpr int kCell = kAtlasCell, kCols = kAtlasCols;
     const auto& shapes = atlasShapes();
     const SpriteAtlas& layout = spriteAtlas();
@@ -380,6 +383,31 @@ Image2D spriteAtlasImage() {
             }
     }
     return img;
+}
+
+// Pixels drawn ahead by prepareSpriteAtlasImage(), until an upload takes them.
+std::mutex preparedMutex;
+Image2D prepared;
+bool hasPrepared = false;
+
+} // namespace
+
+void prepareSpriteAtlasImage() {
+    Image2D img = drawAtlasImage();
+    std::lock_guard<std::mutex> lock(preparedMutex);
+    prepared = std::move(img);
+    hasPrepared = true;
+}
+
+Image2D spriteAtlasImage() {
+    {
+        std::lock_guard<std::mutex> lock(preparedMutex);
+        if (hasPrepared) {
+            hasPrepared = false;
+            return std::move(prepared);
+        }
+    }
+    return drawAtlasImage();
 }
 
 // ---------------------------------------------------------------------------------------------------

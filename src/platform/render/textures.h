@@ -46,8 +46,11 @@ struct SpriteAtlas {
 
 // Made on first use.
 const SpriteAtlas& spriteAtlas();
-// Its pixels, drawn anew for each upload and kept by nobody: the GPU holds them anyway (2 MB).
+// Its pixels for an upload, kept by nobody after it (the GPU holds them anyway, 2 MB): those drawn ahead by
+// prepareSpriteAtlasImage() if there are any, else drawn now.
 Image2D spriteAtlasImage();
+// Draws them ahead for the next spriteAtlasImage(), on a thread of its own while the window opens.
+void prepareSpriteAtlasImage();
 
 // [SECTION] procedural textures
 // Tiling 256x256 RGBA textures, light so a material's colour shows through:

@@ -424,12 +424,12 @@ bool Window::open(World& world, const WindowOptions& options) {
     m.world = &world;
     m.opt = options;
     // The sprite atlas is drawn on the CPU and the renderer needs it at init: drawn on the side while the
-    // video system and the GL driver load (the renderer's own call waits for it if it is not done yet).
-    // Without a thread to spare (the browser build has none) the renderer draws it itself.
+    // video system and the GL driver load, and waited for before the renderer starts. Without a thread to
+    // spare (the browser build has none) the renderer draws it itself.
 #ifndef __EMSCRIPTEN__
     std::future<void> atlas;
     try {
-        atlas = std::async(std::launch::async, [] { spriteAtlas(); });
+        atlas = std::async(std::launch::async, [] { prepareSpriteAtlasImage(); });
     } catch (const std::system_error&) {
     }
 #endif
@@ -469,6 +469,9 @@ bool Window::open(World& world, const WindowOptions& options) {
     const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
     m.gate.setRefresh(known ? mode.refresh_rate : 0, vsynced);
     m.gate.setDrawing(!options.hidden && !(SDL_GetWindowFlags(m.gl.window) & SDL_WINDOW_MINIMIZED));
+#ifndef __EMSCRIPTEN__
+    if (atlas.valid()) atlas.wait();
+#endif
     if (!m.renderer.init(m.gl.desktop)) {
         close();
         return false;
