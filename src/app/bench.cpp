@@ -46,7 +46,8 @@ std::vector<BenchFigure> benchFigures(std::string_view what) {
     return out;
 }
 
-int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t seed, std::FILE* out) {
+int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t seed, std::FILE* out,
+                  bool passes) {
     using K = BenchFigure::Kind;
     double quadMs = 0.0, depthMs = 0.0, firstFrameMs = -1.0;
     bool headed = false;
@@ -56,6 +57,7 @@ int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t 
         BenchOptions b;
         b.frames = frames;
         b.pipelined = false;
+        b.passes = passes && (f.kind == K::Scene || f.kind == K::Comparison || f.kind == K::MaterialQuad);
         if (f.kind == K::Clear) b.draw = BenchDraw::Clear;
         if (f.kind == K::LitQuad) b.draw = BenchDraw::LitQuad;
         if (f.kind == K::MaterialQuad) buildMaterialQuadScene(w);
@@ -88,6 +90,13 @@ int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t 
         std::fprintf(out, "%-28s %8.2f %8.2f %8.2f %8.2f %8s %8s %8.1f\n", f.name.c_str(), st.medianMs,
                      st.p90Ms, st.p99Ms, st.medianMs > 0.0 ? st.p99Ms / st.medianMs : 0.0, quad, depth,
                      st.startupMs);
+        if (b.passes) {
+            std::fprintf(out, "  passes:");
+            for (int p = 0; p < GlRenderer::kPassCount; ++p)
+                std::fprintf(out, " %s %.2f", GlRenderer::passName(p), st.passMs[p]);
+            std::fprintf(out, " rest %.2f; %d draws, %d triangles, %d UI quads\n", st.restMs, st.drawCalls,
+                         st.triangles, st.uiQuads);
+        }
         std::fflush(out);
     }
     if (firstFrameMs >= 0.0)

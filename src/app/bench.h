@@ -33,7 +33,9 @@ struct BenchFigure {
 std::vector<BenchFigure> benchFigures(std::string_view what);
 
 // Measures the figures, `frames` frames each, and prints the table to `out`; 0, or 1 when no GL context can
-// be made.
-int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t seed, std::FILE* out);
+// be made. With `passes`, each scene's line is followed by one of its passes' medians (each pass waited
+// for, so they add up to more than the frame without).
+int runBenchTable(const std::vector<BenchFigure>& figures, int frames, uint32_t seed, std::FILE* out,
+                  bool passes = false);
 
 } // namespace fb

@@ -87,12 +87,13 @@ const char* const kUsage =
     "       fidgetbox --headless [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs PATH]\n"
     "                 [--input FILE] [--dump FILE] [--screenshot FILE]\n"
     "       fidgetbox --list-scenes                   index<TAB>name, one scene a line\n"
-    "       fidgetbox --bench all|comparison|SCENE [--frames N]\n"
+    "       fidgetbox --bench all|comparison|SCENE [--frames N] [--passes]\n"
     "                 frame times at 540 x 960, one figure a line: floor/clear, floor/lit-quad,\n"
     "                 floor/material-quad, then comparison/depth-only and comparison, then scene/NAME\n"
     "                 (all: the menus and every listed toy); columns median p90 p99 (ms), p99/med,\n"
     "                 x_quad (median over the lit quad's), x_depth (comparison over its depth-only\n"
-    "                 pass), open_ms (window, context and first frame)\n"
+    "                 pass), open_ms (window, context and first frame); --passes adds a line a\n"
+    "                 figure: the median of each pass, each finished before the next\n"
     "       fidgetbox --card-pictures DIR             draw the selection's card pictures\n"
     "       fidgetbox --icons DIR                     draw the game's icon in its sizes\n"
     "       fidgetbox --help | --version\n"
@@ -117,6 +118,7 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     app.add_flag("-v,--verbose", o.verbose);
     app.add_flag("--headless", o.headless);
     app.add_flag("--list-scenes", o.listScenes);
+    app.add_flag("--passes", o.benchPasses);
     CLI::Option* full = app.add_flag("--fullscreen");
     CLI::Option* windowed = app.add_flag("--windowed");
     struct Valued {
@@ -589,7 +591,7 @@ int runBench(const RunOptions& o) {
     // The caches the game keeps, so the start-up figure is the game's.
     Font::setCacheFolder(PrefStore::dataFolder());
     gl::ProgramCache::setFolder(PrefStore::dataFolder());
-    return runBenchTable(figures, o.frames > 0 ? o.frames : 300, o.seed, stdout);
+    return runBenchTable(figures, o.frames > 0 ? o.frames : 300, o.seed, stdout, o.benchPasses);
 }
 
 } // namespace

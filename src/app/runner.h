@@ -38,6 +38,7 @@ struct RunOptions {
     std::string dump;
     std::string screenshot;
     std::string bench;
+    bool benchPasses = false; // --passes: each figure's time by pass too
     std::string cardPictures;
     std::string icons;
     int width = 1080, height = 1920;

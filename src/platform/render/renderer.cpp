@@ -34,6 +34,16 @@ const GlRenderer::FrameInfo& GlRenderer::lastFrame() const {
     return impl_->info;
 }
 
+void GlRenderer::setPassTiming(bool on) {
+    impl_->passTiming = on;
+}
+
+const char* GlRenderer::passName(int pass) {
+    static const char* const names[kPassCount] = {"gather",     "shadow",  "clear",   "opaque",
+                                                  "background", "blended", "effects", "ui"};
+    return pass >= 0 && pass < kPassCount ? names[pass] : "?";
+}
+
 int GlRenderer::maxTextureSize() const {
     return impl_->maxTextureSize;
 }
@@ -87,10 +97,16 @@ void GlRenderer::renderDepthOnly(World& w, int width, int height, unsigned frame
 void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, const UiDrawList* ui) {
     Impl& r = *impl_;
     if (!r.ok || width <= 0 || height <= 0) return;
+    if (r.passTiming) {
+        glFinish();
+        r.passStart = std::chrono::steady_clock::now();
+    }
     const Camera* cam = r.beginFrame(w);
     r.viewportHeight = height;
+    r.passMark(kGather);
     if (cam) r.shadowPass(w);
     r.useLights(r.lightsKey());
+    r.passMark(kShadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
@@ -98,7 +114,9 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.passMark(kClear);
     if (!cam) r.drawBackground(nullptr, width, height);
+    r.passMark(kBackground);
 
     if (cam) {
         glEnable(GL_DEPTH_TEST);
@@ -128,7 +146,9 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
                 r.drawMesh(d, lastMat, lastTex);
             }
         }
+        r.passMark(kOpaque);
         r.drawBackground(cam, width, height);
+        r.passMark(kBackground);
 
         // Transparent things, far to near; sprites by sorting order first.
         for (size_t i = 0; i < r.transparentMeshes.size(); ++i)
@@ -169,6 +189,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
                         glUseProgram(r.program(v).id);
                     meshVariant = v;
                     r.drawMesh(d, lastMat, lastTex);
+                    r.passMark(kBlendedMeshes);
                 } else {
                     glDepthMask(GL_FALSE);
                     glDisable(GL_CULL_FACE);
@@ -179,6 +200,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
                         r.drawParticles(*r.particleSystems[t.index]);
                     else
                         r.drawTrail(*r.trails[t.index]);
+                    r.passMark(kEffects);
                 }
             }
             glDepthMask(GL_TRUE);
@@ -187,6 +209,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
     }
 
     if (ui) r.drawUi(*ui, width, height);
+    r.passMark(kUi);
     glBindVertexArray(0);
     if (r.frame % 120 == 0) {
         r.evictMeshes();

@@ -33,7 +33,12 @@ class GlRenderer {
         int uiQuads = 0;
         int meshUploads = 0;   // whole meshes sent this frame
         int vertexUploads = 0; // meshes whose vertex buffer alone was rewritten
+        // Milliseconds by pass, each finished on the GPU before the next starts; only with setPassTiming.
+        double passMs[8] = {};
     };
+    // The passes passMs counts, in frame order (the transparent ones as they interleave).
+    enum Pass { kGather, kShadow, kClear, kOpaque, kBackground, kBlendedMeshes, kEffects, kUi, kPassCount };
+    static const char* passName(int pass);
     static constexpr int kMaxLights = 4;
     static constexpr int kGpuBlendShapes = 4; // further shapes of a mesh are not drawn
 
@@ -58,6 +63,9 @@ class GlRenderer {
     // colour, no UI): what the scene's triangles cost with shading free. For the benchmark's floor.
     void renderDepthOnly(World& world, int width, int height, unsigned framebuffer = 0);
     const FrameInfo& lastFrame() const;
+    // For the benchmark's breakdown only: waits for the GPU after each pass to time it, which costs the
+    // overlap of CPU and rasteriser the game otherwise gets.
+    void setPassTiming(bool on);
     // The largest texture side this GPU takes (valid after init).
     int maxTextureSize() const;
 

@@ -18,6 +18,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -210,6 +211,16 @@ struct GlRenderer::Impl {
     long frame = 0;
     float frameTime = 0.0f; // the world's clock for this frame: trail ages
     FrameInfo info;
+    bool passTiming = false;
+    std::chrono::steady_clock::time_point passStart;
+    // Adds the time since the last mark, the GPU finished, to `pass` (with passTiming only).
+    void passMark(int pass) {
+        if (!passTiming) return;
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        info.passMs[pass] += std::chrono::duration<double, std::milli>(now - passStart).count();
+        passStart = now;
+    }
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
     Vec3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
     Vec4 frustum[6]; // planes, inside where dot(plane, (p, 1)) >= 0

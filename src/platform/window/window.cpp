@@ -862,6 +862,8 @@ FrameStats benchWindow(World& world, const BenchOptions& b) {
     };
     std::vector<double> times;
     times.reserve(static_cast<size_t>(b.frames));
+    std::vector<double> passTimes[GlRenderer::kPassCount + 1];
+    w.renderer().setPassTiming(b.passes);
     // The first frame compiles the shaders' draw code and uploads what the scene holds: it belongs to the
     // start-up figure, not to the frame times.
     drawOne();
@@ -872,6 +874,26 @@ FrameStats benchWindow(World& world, const BenchOptions& b) {
         drawOne();
         glFinish();
         times.push_back(msSince(f0));
+        if (b.passes) {
+            const GlRenderer::FrameInfo& fi = w.renderer().lastFrame();
+            double sum = 0.0;
+            for (int p = 0; p < GlRenderer::kPassCount; ++p) {
+                passTimes[p].push_back(fi.passMs[p]);
+                sum += fi.passMs[p];
+            }
+            passTimes[GlRenderer::kPassCount].push_back(times.back() - sum);
+        }
+    }
+    w.renderer().setPassTiming(false);
+    st.drawCalls = w.renderer().lastFrame().drawCalls;
+    st.triangles = w.renderer().lastFrame().triangles;
+    st.uiQuads = w.renderer().lastFrame().uiQuads;
+    if (b.passes) {
+        FrameStats one;
+        for (int p = 0; p <= GlRenderer::kPassCount; ++p) {
+            frameTimeStats(passTimes[p], one);
+            (p < GlRenderer::kPassCount ? st.passMs[p] : st.restMs) = one.medianMs;
+        }
     }
     if (b.pipelined) {
         glFinish();

@@ -158,6 +158,11 @@ struct FrameStats {
     // Mean frame of a second run that never waits for the GPU, as the game loop runs: drawing one frame
     // overlaps finishing the one before, so this is the frame rate the loop reaches.
     double pipelinedMs = 0.0;
+    // With BenchOptions::passes: the median of each pass (GlRenderer::Pass) and of the rest of the frame
+    // (the step, the UI layer's quads, the swap).
+    double passMs[GlRenderer::kPassCount] = {};
+    double restMs = 0.0;
+    int drawCalls = 0, triangles = 0, uiQuads = 0; // of the last frame
     int frames = 0;
     bool ok = false;
 };
@@ -173,6 +178,7 @@ struct BenchOptions {
     int width = 540, height = 960;
     BenchDraw draw = BenchDraw::Scene;
     bool pipelined = true; // also run the frames that never wait for the GPU (pipelinedMs)
+    bool passes = false;   // time each pass apart (passMs); the frame times then include the waits
 };
 // Opens a width x height window (no vsync), draws one frame (counted in startupMs), then steps the world by
 // 1/60 s and draws it `frames` times, each frame timed from its step to the finished swap; then, if asked,
