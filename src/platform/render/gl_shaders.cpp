@@ -284,6 +284,8 @@ void main() {
 }
 )";
 
+// One program per UI_KIND (UiQuad::Kind): a software rasteriser runs every branch of an if for every pixel,
+// so one shader for all kinds cost each pixel all five.
 const char* const kUiFS = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -299,23 +301,22 @@ float sdRound(vec2 p, vec2 h, float r) {
 }
 void main() {
     vec4 c = vColor;
-    float mode = vMode.x;
-    if (mode < 0.5) {
-        c.w *= clamp(0.5 - sdRound(vLocal, vShape.xy, vShape.z), 0.0, 1.0);
-    } else if (mode < 1.5) {
-        c *= texture(uAtlas, vUv);
-    } else if (mode < 2.5) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.75, 1e-4);
-        c.w *= smoothstep(vMode.y - w, vMode.y + w, d);
-    } else if (mode < 3.5) {
-        c.w *= 1.0 - smoothstep(-vShape.w, vShape.w, sdRound(vLocal, vShape.xy, vShape.z));
-    } else {
-        // A picture (premultiplied), clipped by the image's rounding.
-        vec4 t = texture(uAtlas, vUv);
-        c *= vec4(t.rgb / max(t.a, 1e-4), t.a);
-        c.w *= clamp(0.5 - sdRound(vLocal, vShape.xy, vShape.z), 0.0, 1.0);
-    }
+#if UI_KIND == 0
+    c.w *= clamp(0.5 - sdRound(vLocal, vShape.xy, vShape.z), 0.0, 1.0);
+#elif UI_KIND == 1
+    c *= texture(uAtlas, vUv);
+#elif UI_KIND == 2
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    c.w *= smoothstep(vMode.y - w, vMode.y + w, d);
+#elif UI_KIND == 3
+    c.w *= 1.0 - smoothstep(-vShape.w, vShape.w, sdRound(vLocal, vShape.xy, vShape.z));
+#else
+    // A picture (premultiplied), clipped by the image's rounding.
+    vec4 t = texture(uAtlas, vUv);
+    c *= vec4(t.rgb / max(t.a, 1e-4), t.a);
+    c.w *= clamp(0.5 - sdRound(vLocal, vShape.xy, vShape.z), 0.0, 1.0);
+#endif
     if (c.w < 0.002) discard;
     oColor = c;
 }

@@ -1,7 +1,7 @@
 // GPU resources: programs, meshes (with their shadow copies and blend shapes), procedural textures and
 // registered pictures, each made on first use and dropped when unused for a while.
 // [SECTION] init / shutdown
-// [SECTION] mesh programs, built on first use
+// [SECTION] mesh and UI programs, built on first use
 // [SECTION] textures and pictures
 // [SECTION] meshes
 #include "platform/core/log.h"
@@ -47,8 +47,8 @@ bool GlRenderer::Impl::init(bool desktopGl) {
     // What every frame draws; the shadow map's and the sprites' programs are built by the first frame that
     // draws with them.
     bgProg = buildProgram(desktop, kBgVS, kBgFS);
-    uiProg = buildProgram(desktop, kUiVS, kUiFS);
-    if (!fallbackProg->id || !bgProg || !uiProg) {
+    const GLuint uiShapes = uiProgram(UiQuad::Shape).id;
+    if (!fallbackProg->id || !bgProg || !uiShapes) {
         shutdown();
         return false;
     }
@@ -56,9 +56,6 @@ bool GlRenderer::Impl::init(bool desktopGl) {
     bgBottom = glGetUniformLocation(bgProg, "uBottom");
     bgAspect = glGetUniformLocation(bgProg, "uAspect");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    uiScreen = glGetUniformLocation(uiProg, "uScreen");
-    uiAtlas = glGetUniformLocation(uiProg, "uAtlas");
-    uiFont = glGetUniformLocation(uiProg, "uFont");
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -162,8 +159,12 @@ void GlRenderer::Impl::shutdown() {
     for (auto& p : depthProg)
         if (p.id) glDeleteProgram(p.id), p.id = 0;
     depthTried[0] = depthTried[1] = unlitTried = false;
-    for (GLuint* p : {&bgProg, &unlitProg, &uiProg})
+    for (GLuint* p : {&bgProg, &unlitProg})
         if (*p) glDeleteProgram(*p), *p = 0;
+    for (UiProgram& p : uiProgs) {
+        if (p.id) glDeleteProgram(p.id);
+        p = UiProgram{};
+    }
     for (auto& [id, g] : meshes)
         deleteGpuMesh(g);
     meshes.clear();
@@ -238,6 +239,19 @@ bool GlRenderer::Impl::unlit() {
         unlitPremultiplied = glGetUniformLocation(unlitProg, "uPremultiplied");
     }
     return unlitProg != 0;
+}
+
+const GlRenderer::Impl::UiProgram& GlRenderer::Impl::uiProgram(int kind) {
+    UiProgram& p = uiProgs[std::clamp(kind, 0, 4)];
+    if (p.tried) return p;
+    p.tried = true; // a kind that does not build is logged once and not drawn
+    const std::string defs = "#define UI_KIND " + std::to_string(kind) + "\n";
+    p.id = buildProgram(desktop, kUiVS, kUiFS, defs.c_str());
+    if (!p.id) return p;
+    p.screen = glGetUniformLocation(p.id, "uScreen");
+    p.atlas = glGetUniformLocation(p.id, "uAtlas");
+    p.font = glGetUniformLocation(p.id, "uFont");
+    return p;
 }
 
 // ---------------------------------------------------------------------------------------------------

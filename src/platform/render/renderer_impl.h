@@ -155,8 +155,13 @@ struct GlRenderer::Impl {
     GLuint unlitProg = 0;
     GLint unlitModel = -1, unlitViewProj = -1, unlitUvRect = -1, unlitTex = -1, unlitTint = -1,
           unlitPremultiplied = -1;
-    GLuint uiProg = 0;
-    GLint uiScreen = -1, uiAtlas = -1, uiFont = -1;
+    // By UiQuad::Kind, each built when a frame first draws that kind (the shapes' one at init).
+    struct UiProgram {
+        GLuint id = 0;
+        GLint screen = -1, atlas = -1, font = -1;
+        bool tried = false;
+    };
+    UiProgram uiProgs[5];
 
     GLuint emptyVao = 0;
     GLuint quadVao = 0, quadVbo = 0;
@@ -204,6 +209,7 @@ struct GlRenderer::Impl {
         size_t firstQuad, quads;
         UiRect clip;
         GLuint tex; // what unit 0 holds for it: the atlas or a picture; 0 while no quad of it samples one
+        int kind;   // UiQuad::Kind: each kind has its program
     };
     std::vector<UiBatch> uiBatches;
     std::vector<uint8_t> staging;
@@ -242,6 +248,7 @@ struct GlRenderer::Impl {
     bool init(bool desktopGl);
     void shutdown();
     const gl::MeshProgram& program(int variant);
+    const UiProgram& uiProgram(int kind);       // id 0 when it does not build
     void useLights(int key);                    // selects the programs for the frame's lights
     const gl::DepthProgram* depth(int variant); // null when it does not build
     bool unlit();                               // false when the unlit program does not build
@@ -275,7 +282,7 @@ struct GlRenderer::Impl {
     void drawCasters(const Mat4& lightVP, const gl::TexelRect* within);
     // ui_pass.cpp
     void drawUi(const UiDrawList& list, int width, int height);
-    void uiQuad(const UiQuad& q);
+    void uiQuad(const UiQuad& q, const UiRect& screen);
 };
 
 } // namespace fb

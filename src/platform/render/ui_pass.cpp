@@ -1,5 +1,5 @@
 // The UI pass: the UI layer's quads (render/ui_draw.h) as one vertex buffer, drawn in order in batches of
-// one clip rect and one texture, over everything else.
+// one clip rect, one texture and one kind (each kind has its program), over everything else.
 #include "platform/render/pictures.h"
 #include "platform/render/renderer_impl.h"
 
@@ -9,7 +9,7 @@ namespace fb {
 
 using namespace gl;
 
-void GlRenderer::Impl::uiQuad(const UiQuad& q) {
+void GlRenderer::Impl::uiQuad(const UiQuad& q, const UiRect& screen) {
     const UiRect& r = q.rect;
     const UiRect& clip = q.clip;
     const Color c = q.color;
@@ -17,6 +17,10 @@ void GlRenderer::Impl::uiQuad(const UiQuad& q) {
     const Vec4 uv = q.uv;
     const float radius = q.radius, soft = q.soft, edge = q.edge;
     if (c.w <= 0.0f || r.max.x <= r.min.x || r.max.y <= r.min.y) return;
+    // Nothing of it shows (the rows a scroll view has moved out, say): not sent at all, so it breaks no
+    // batch.
+    const UiRect seen = r.intersect(clip).intersect(screen);
+    if (seen.max.x <= seen.min.x || seen.max.y <= seen.min.y) return;
     GLuint needs = 0;
     if (q.kind == UiQuad::Picture) {
         const PictureTexture* pic = q.picture ? picture(*q.picture) : nullptr;
@@ -26,8 +30,8 @@ void GlRenderer::Impl::uiQuad(const UiQuad& q) {
         needs = atlasTex;
     }
     if (uiBatches.empty() || uiBatches.back().clip.min != clip.min || uiBatches.back().clip.max != clip.max ||
-        (needs && uiBatches.back().tex && uiBatches.back().tex != needs))
-        uiBatches.push_back({uiVerts.size() / 4, 0, clip, 0});
+        uiBatches.back().kind != q.kind || (needs && uiBatches.back().tex && uiBatches.back().tex != needs))
+        uiBatches.push_back({uiVerts.size() / 4, 0, clip, 0, q.kind});
     if (needs) uiBatches.back().tex = needs;
     ++uiBatches.back().quads;
     const Vec2 center = r.center(), half = r.size() * 0.5f;
@@ -61,8 +65,9 @@ void GlRenderer::Impl::uiQuad(const UiQuad& q) {
 void GlRenderer::Impl::drawUi(const UiDrawList& list, int width, int height) {
     uiVerts.clear();
     uiBatches.clear();
+    const UiRect screen{Vec2(0.0f), Vec2(float(width), float(height))};
     for (const UiQuad& q : list.quads)
-        uiQuad(q);
+        uiQuad(q, screen);
     info.uiQuads = static_cast<int>(uiVerts.size() / 4);
     if (uiVerts.empty()) return;
     if (list.fontAtlas != fontAtlas) {
@@ -88,10 +93,6 @@ void GlRenderer::Impl::drawUi(const UiDrawList& list, int width, int height) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
                      idx.data(), GL_STATIC_DRAW);
     }
-    glUseProgram(uiProg);
-    glUniform2f(uiScreen, float(width), float(height));
-    glUniform1i(uiAtlas, 0);
-    glUniform1i(uiFont, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex);
     glActiveTexture(GL_TEXTURE1);
@@ -103,7 +104,17 @@ void GlRenderer::Impl::drawUi(const UiDrawList& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     GLuint bound = atlasTex;
+    int kind = -1;
     for (const UiBatch& b : uiBatches) {
+        const UiProgram& prog = uiProgram(b.kind);
+        if (!prog.id) continue;
+        if (b.kind != kind) {
+            glUseProgram(prog.id);
+            glUniform2f(prog.screen, float(width), float(height));
+            glUniform1i(prog.atlas, 0);
+            glUniform1i(prog.font, 1);
+            kind = b.kind;
+        }
         const bool full =
             b.clip.min.x <= 0 && b.clip.min.y <= 0 && b.clip.max.x >= width && b.clip.max.y >= height;
         if (full) {
