@@ -175,7 +175,11 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             int meshVariant = -1;
+            int timed = kBlendedMeshes; // what the time since the last mark went to
             for (const TransparentItem& t : r.transparent) {
+                // Marked where meshes and effects take turns, so a waiting GPU is not timed per item.
+                const int pass = t.kind == 0 ? kBlendedMeshes : kEffects;
+                if (pass != timed) r.passMark(timed), timed = pass;
                 if (t.kind == 0) {
                     const MeshDraw& d = r.transparentMeshes[t.index];
                     const int v = d.variant;
@@ -189,7 +193,6 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
                         glUseProgram(r.program(v).id);
                     meshVariant = v;
                     r.drawMesh(d, lastMat, lastTex);
-                    r.passMark(kBlendedMeshes);
                 } else {
                     glDepthMask(GL_FALSE);
                     glDisable(GL_CULL_FACE);
@@ -200,9 +203,9 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
                         r.drawParticles(*r.particleSystems[t.index]);
                     else
                         r.drawTrail(*r.trails[t.index]);
-                    r.passMark(kEffects);
                 }
             }
+            r.passMark(timed);
             glDepthMask(GL_TRUE);
             glFrontFace(GL_CCW);
         }
