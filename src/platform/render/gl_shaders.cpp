@@ -43,6 +43,13 @@ out vec2 vUv;
 #ifdef VCOLOR
 out vec4 vColor;
 #endif
+#if SHADOW_LIGHT >= 0
+// The light's view is orthographic, so its coordinates are linear across a triangle: made here, once a
+// vertex, instead of a matrix product every pixel.
+uniform mat4 uShadowMat;
+uniform float uShadowOffset;
+out vec3 vShadow;
+#endif
 void main() {
     vec3 p = aPos;
     vec3 n = aNormal;
@@ -60,6 +67,9 @@ void main() {
     vColor = aColor;
 #endif
     gl_Position = uViewProj * w;
+#if SHADOW_LIGHT >= 0
+    vShadow = (uShadowMat * vec4(w.xyz + vNormal * uShadowOffset, 1.0)).xyz;
+#endif
 }
 )";
 
@@ -89,14 +99,12 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform float uShadowStrength;
 #if SHADOW_LIGHT >= 0
-uniform mat4 uShadowMat;
-uniform float uShadowOffset;
+in vec3 vShadow; // in the shadow map: uv and depth, pushed out along the normal against acne
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 
-float shadowFactor(vec3 N) {
-    vec4 p = uShadowMat * vec4(vWorld + N * uShadowOffset, 1.0);
-    vec3 s = p.xyz / p.w;
+float shadowFactor() {
+    vec3 s = vShadow;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float t = uShadowTexel;
     float sum = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z));
@@ -142,7 +150,7 @@ void main() {
     // Where the surface turns from the light the map only repeats what the wrapped diffuse already says, in
     // texel steps along the silhouette: fade it out there, so the terminator stays smooth.
     float nl = dot(N, uLightPos[SHADOW_LIGHT].xyz);
-    if (nl > 0.0) shadow = mix(1.0, shadowFactor(N), smoothstep(0.0, 0.1, nl));
+    if (nl > 0.0) shadow = mix(1.0, shadowFactor(), smoothstep(0.0, 0.1, nl));
 #endif
     vec3 col = vec3(0.0);
 #if NDIR > 0
