@@ -90,6 +90,67 @@ TEST(Mesh, RecomputedNormalsAreSmoothAcrossSeamsAndHardAtEdges) {
     EXPECT_NE(copy.id(), b->id());
 }
 
+// Each round shape's coarser versions stray from the true surface by no more than they say (facet middles
+// and edge midpoints, where a flat triangle sinks deepest), and the pick takes the coarsest one whose stray
+// stays under the limit at the size drawn.
+TEST(Mesh, LevelsOfDetailKeepTheirPromiseAndFollowTheSizeOnScreen) {
+    struct Case {
+        const char* name;
+        MeshRef mesh;
+        std::function<float(Vec3)> inside; // how far a point lies inside the true surface
+    };
+    const Case cases[] = {
+        {"sphere", shapes::sphere(0.5f), [](Vec3 p) { return 0.5f - glm::length(p); }},
+        {"capsule", shapes::capsule(0.3f, 1.6f),
+         [](Vec3 p) { return 0.3f - glm::length(p - Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0)); }},
+        {"torus", shapes::torus(0.5f, 0.15f),
+         [](Vec3 p) { return 0.15f - glm::length(Vec2(glm::length(Vec2(p.x, p.z)) - 0.5f, p.y)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.mesh->lods.size(), 1u);
+        const Mesh* finer = c.mesh.get();
+        std::vector<const Mesh*> levels{c.mesh.get()};
+        for (const MeshRef& l : c.mesh->lods)
+            levels.push_back(l.get());
+        for (const Mesh* m : levels) {
+            if (m != c.mesh.get()) {
+                EXPECT_LT(m->triangleCount(), finer->triangleCount());
+                EXPECT_GT(m->chordError, finer->chordError);
+            }
+            float worst = 0.0f;
+            for (size_t t = 0; t < m->indices.size(); t += 3) {
+                const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                           d = m->positions[m->indices[t + 2]];
+                for (Vec3 q : {(a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (d + a) * 0.5f})
+                    worst = std::max(worst, c.inside(q));
+            }
+            EXPECT_LE(worst, m->chordError * 1.01f + 1e-5f);
+            finer = m;
+        }
+        // Drawn large: the mesh itself; tiny: the coarsest; at each level's own limit: that level.
+        EXPECT_EQ(&pickLod(*c.mesh, 1e6f), c.mesh.get());
+        EXPECT_EQ(&pickLod(*c.mesh, 0.0f), c.mesh.get()); // no size known (behind the eye)
+        EXPECT_EQ(&pickLod(*c.mesh, 1e-3f), c.mesh->lods.back().get());
+        for (const MeshRef& l : c.mesh->lods) {
+            EXPECT_EQ(&pickLod(*c.mesh, kLodMaxErrorPx / l->chordError * 0.99f), l.get());
+            EXPECT_NE(&pickLod(*c.mesh, kLodMaxErrorPx / l->chordError * 1.01f), l.get());
+        }
+    }
+
+    // Edited or copied, a mesh has no coarser versions (they would show the old shape); a bubble's keep its
+    // blend shape, so a pressed bubble can be drawn coarse too.
+    Mesh copy = *shapes::sphere(0.5f);
+    EXPECT_TRUE(copy.lods.empty());
+    MeshRef edited = shapes::sphere(0.5f);
+    edited->markVerticesModified();
+    EXPECT_TRUE(edited->lods.empty());
+    EXPECT_EQ(&pickLod(*edited, 1e-3f), edited.get());
+    MeshRef bubble = shapes::bubble(0.5f, 0.3f);
+    ASSERT_FALSE(bubble->lods.empty());
+    EXPECT_EQ(pickLod(*bubble, 1e-3f).blendShapeIndex("pressed"), 0);
+}
+
 TEST(Mesh, BlendShapesAreLinearInPercentAndUnclamped) {
     Mesh m;
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -410,6 +471,33 @@ TEST(RenderOffscreen, PicturesDrawByNameInImagesSpritesAndMaterials) {
     EXPECT_GT(img.at(10, 25).y, 0.9f);
     EXPECT_GT(img.at(80, 160).y, 0.9f);
     std::remove(path.c_str());
+}
+
+// The renderer draws a round shape coarser the smaller it shows: the full sphere near, its coarsest version
+// as a speck far off.
+TEST(RenderOffscreen, FarRoundShapesDrawFewerTriangles) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    World w;
+    Object* cam = w.create("Camera");
+    cam->add<Camera>()->fieldOfView = 60.0f;
+    w.create("Sun")->add<Light>();
+    auto ball = shapes::sphere(0.5f);
+    Object* blob = w.create("Blob");
+    auto* mr = blob->add<MeshRenderer>();
+    mr->mesh = ball;
+    mr->material = makeMaterial("Blob", {1, 0.5f, 0.5f, 1});
+    mr->castShadows = false;
+
+    OffscreenShots shots;
+    std::vector<uint8_t> rgb;
+    blob->setPosition({0, 0, 1.5f}); // filling most of a 256-pixel-high view
+    w.step(1.0f / 60.0f);
+    ASSERT_TRUE(shots.draw(w, 256, 256, rgb));
+    EXPECT_EQ(shots.lastFrame()->triangles, ball->triangleCount());
+    blob->setPosition({0, 0, 400.0f}); // under a pixel across
+    w.step(1.0f / 60.0f);
+    ASSERT_TRUE(shots.draw(w, 256, 256, rgb));
+    EXPECT_EQ(shots.lastFrame()->triangles, ball->lods.back()->triangleCount());
 }
 
 // A mesh whose vertices move every frame rewrites its vertex buffer in place; anything more is a whole

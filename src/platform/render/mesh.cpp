@@ -47,12 +47,16 @@ Mesh& Mesh::operator=(const Mesh& o) {
 }
 
 void Mesh::markModified(bool recomputeNormals) {
+    lods.clear();
+    chordError = 0.0f;
     if (recomputeNormals) recalculateNormals();
     recalculateBounds();
     ++revision_;
 }
 
 void Mesh::markVerticesModified(bool recomputeNormals) {
+    lods.clear();
+    chordError = 0.0f;
     if (recomputeNormals) recalculateNormals();
     recalculateBounds();
     ++vertexRevision_;
@@ -353,11 +357,11 @@ MeshRef sphereLike(float r, float stretch, int segments, int rings, const char* 
 }
 } // namespace
 
-MeshRef sphere(float radius, int segments, int rings) {
+static MeshRef sphereOne(float radius, int segments, int rings) {
     return sphereLike(radius, 0.0f, segments, rings, "Sphere");
 }
 
-MeshRef capsule(float radius, float height, int segments, int rings) {
+static MeshRef capsuleOne(float radius, float height, int segments, int rings) {
     return sphereLike(radius, std::max(0.0f, height * 0.5f - radius), segments, rings, "Capsule");
 }
 
@@ -374,7 +378,7 @@ void cap(Builder& b, float r, float y, Vec3 n, int segments) {
 }
 } // namespace
 
-MeshRef cylinder(float radius, float height, int segments) {
+static MeshRef cylinderOne(float radius, float height, int segments) {
     Builder b;
     segments = std::max(3, segments);
     const float h = height * 0.5f;
@@ -390,7 +394,7 @@ MeshRef cylinder(float radius, float height, int segments) {
     return b.finish("Cylinder");
 }
 
-MeshRef cone(float radius, float height, int segments) {
+static MeshRef coneOne(float radius, float height, int segments) {
     Builder b;
     segments = std::max(3, segments);
     const float h = height * 0.5f;
@@ -410,7 +414,7 @@ MeshRef cone(float radius, float height, int segments) {
     return b.finish("Cone");
 }
 
-MeshRef torus(float R, float r, int segments, int sides) {
+static MeshRef torusOne(float R, float r, int segments, int sides) {
     Builder b;
     segments = std::max(3, segments);
     sides = std::max(3, sides);
@@ -439,7 +443,7 @@ MeshRef plane(Vec2 size, int subdivisions) {
     return b.finish("Plane");
 }
 
-MeshRef disc(float radius, int segments) {
+static MeshRef discOne(float radius, int segments) {
     Builder b;
     cap(b, radius, 0.0f, kUp, std::max(3, segments));
     return b.finish("Disc");
@@ -455,7 +459,7 @@ MeshRef quad(Vec2 size) {
     return b.finish("Quad");
 }
 
-MeshRef bubble(float radius, float height, int rings, int segments) {
+static MeshRef bubbleOne(float radius, float height, int rings, int segments) {
     Builder b;
     rings = std::max(2, rings);
     segments = std::max(3, segments);
@@ -505,7 +509,7 @@ MeshRef bubble(float radius, float height, int rings, int segments) {
 // ---------------------------------------------------------------------------------------------------
 // Turned and swept shapes
 
-MeshRef lathe(std::span<const Vec2> profile, int segments, bool capTop) {
+static MeshRef latheOne(std::span<const Vec2> profile, int segments, bool capTop) {
     Builder b;
     segments = std::max(3, segments);
     const size_t n = profile.size();
@@ -558,7 +562,7 @@ MeshRef lathe(std::span<const Vec2> profile, int segments, bool capTop) {
     return b.finish("Lathe");
 }
 
-MeshRef tube(std::span<const Vec3> path, std::span<const float> radii, int sides, bool capped) {
+static MeshRef tubeOne(std::span<const Vec3> path, std::span<const float> radii, int sides, bool capped) {
     Builder b;
     sides = std::max(3, sides);
     // Drop repeated points: they have no direction.
@@ -636,5 +640,117 @@ MeshRef tube(std::span<const Vec3> path, std::span<const float> radii, int sides
     return b.finish("Tube");
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Levels of detail
+
+namespace {
+
+// How far a chord cuts inside an arc of `radius` spanning `angle`.
+float sagitta(float radius, float angle) {
+    return std::fabs(radius) * (1.0f - std::cos(0.5f * angle));
+}
+
+// `make(a, b)` builds a shape `a` segments around and `b` along; its coarser versions halve both (not below
+// `minA`, `minB`) while either still halves, each with its chord error `error(a, b)`: the two directions'
+// sagittas added, since a facet's middle sinks by both.
+template <class Make, class Error>
+MeshRef withLods(int a, int b, int minA, int minB, Make make, Error error) {
+    MeshRef m = make(a, b);
+    m->chordError = error(a, b);
+    for (;;) {
+        const int na = std::max(std::min(a, minA), a / 2), nb = std::max(std::min(b, minB), b / 2);
+        if (na == a && nb == b) break;
+        a = na;
+        b = nb;
+        MeshRef lod = make(a, b);
+        lod->chordError = error(a, b);
+        m->lods.push_back(std::move(lod));
+    }
+    return m;
+}
+
+} // namespace
+
+MeshRef sphere(float radius, int segments, int rings) {
+    return withLods(
+        std::max(3, segments), std::max(2, rings), 8, 4,
+        [&](int a, int b) { return sphereOne(radius, a, b); },
+        [&](int a, int b) { return sagitta(radius, 2.0f * kPi / a) + sagitta(radius, kPi / b); });
+}
+
+MeshRef capsule(float radius, float height, int segments, int rings) {
+    return withLods(
+        std::max(3, segments), std::max(2, rings), 8, 4,
+        [&](int a, int b) { return capsuleOne(radius, height, a, b); },
+        [&](int a, int b) { return sagitta(radius, 2.0f * kPi / a) + sagitta(radius, kPi / b); });
+}
+
+MeshRef cylinder(float radius, float height, int segments) {
+    return withLods(
+        std::max(3, segments), 1, 8, 1, [&](int a, int) { return cylinderOne(radius, height, a); },
+        [&](int a, int) { return sagitta(radius, 2.0f * kPi / a); });
+}
+
+MeshRef cone(float radius, float height, int segments) {
+    return withLods(
+        std::max(3, segments), 1, 8, 1, [&](int a, int) { return coneOne(radius, height, a); },
+        [&](int a, int) { return sagitta(radius, 2.0f * kPi / a); });
+}
+
+MeshRef torus(float R, float r, int segments, int sides) {
+    return withLods(
+        std::max(3, segments), std::max(3, sides), 12, 6, [&](int a, int b) { return torusOne(R, r, a, b); },
+        [&](int a, int b) {
+            return sagitta(std::fabs(R) + std::fabs(r), 2.0f * kPi / a) + sagitta(r, 2.0f * kPi / b);
+        });
+}
+
+MeshRef disc(float radius, int segments) {
+    return withLods(
+        std::max(3, segments), 1, 8, 1, [&](int a, int) { return discOne(radius, a); },
+        [&](int a, int) { return sagitta(radius, 2.0f * kPi / a); });
+}
+
+MeshRef bubble(float radius, float height, int rings, int segments) {
+    // The rim reaches 1.14 radii; the dome's rings are counted up a quarter turn.
+    return withLods(
+        std::max(3, segments), std::max(2, rings), 8, 3,
+        [&](int a, int b) { return bubbleOne(radius, height, b, a); },
+        [&](int a, int b) {
+            return sagitta(1.14f * radius, 2.0f * kPi / a) + sagitta(radius, 0.5f * kPi / b);
+        });
+}
+
+MeshRef lathe(std::span<const Vec2> profile, int segments, bool capTop) {
+    float reach = 0.0f;
+    for (const Vec2& p : profile)
+        reach = std::max(reach, std::fabs(p.x));
+    // Only the turn is coarsened: the profile's points are the toy's own.
+    return withLods(
+        std::max(3, segments), 1, 8, 1, [&](int a, int) { return latheOne(profile, a, capTop); },
+        [&](int a, int) { return sagitta(reach, 2.0f * kPi / a); });
+}
+
+MeshRef tube(std::span<const Vec3> path, std::span<const float> radii, int sides, bool capped) {
+    float reach = radii.empty() ? 0.1f : 0.0f;
+    for (float r : radii)
+        reach = std::max(reach, r);
+    return withLods(
+        std::max(3, sides), 1, 6, 1, [&](int a, int) { return tubeOne(path, radii, a, capped); },
+        [&](int a, int) { return sagitta(reach, 2.0f * kPi / a); });
+}
+
 } // namespace shapes
+
+Mesh& pickLod(Mesh& mesh, float pixelsPerUnit, float maxErrorPx) {
+    if (!(pixelsPerUnit > 0.0f)) return mesh;
+    Mesh* best = &mesh;
+    for (const MeshRef& lod : mesh.lods) {
+        if (lod->blendShapes.size() < mesh.blendShapes.size()) continue;
+        if (lod->chordError * pixelsPerUnit > maxErrorPx) break; // finest first: the rest are coarser still
+        best = lod.get();
+    }
+    return *best;
+}
+
 } // namespace fb

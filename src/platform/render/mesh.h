@@ -80,6 +80,12 @@ struct Mesh {
     // Appends another mesh's triangles (its blend shapes are dropped; both must agree on colours).
     void append(const Mesh& other, const Mat4& transform = Mat4(1.0f));
 
+    // Coarser versions for where it is drawn small, finest first, as the shape generators make them, and how
+    // far (in its own units) the facets of each stray from the true surface. Not copied and dropped on an
+    // edit: they would no longer match.
+    std::vector<std::shared_ptr<Mesh>> lods;
+    float chordError = 0.0f;
+
   private:
     static uint64_t nextId();
     uint64_t id_ = nextId();
@@ -94,6 +100,13 @@ struct Mesh {
 
 using MeshRef = std::shared_ptr<Mesh>;
 
+// How far facets may stray from the true outline where they show, in pixels: under this the steps of a
+// silhouette do not show.
+inline constexpr float kLodMaxErrorPx = 0.75f;
+// The coarsest of `mesh` and its lods whose facets stray at most `maxErrorPx` at `pixelsPerUnit` screen
+// pixels per unit of the mesh (0 or less: the mesh itself). A lod without the mesh's blend shapes is skipped.
+Mesh& pickLod(Mesh& mesh, float pixelsPerUnit, float maxErrorPx = kLodMaxErrorPx);
+
 // [SECTION] blend shapes on the CPU
 // Positions and normals with the weights applied (percent, never clamped: 109 goes 9% past the target,
 // negative goes the other way). Missing weights count as 0; outputs are resized to the vertex count.
@@ -104,6 +117,7 @@ void evaluateBlendShapes(const Mesh& mesh, std::span<const float> weights, std::
 namespace shapes {
 MeshRef box(Vec3 size = Vec3(1.0f));
 MeshRef roundedBox(Vec3 size = Vec3(1.0f), float radius = 0.1f, int segments = 4);
+// The round shapes below keep coarser versions of themselves (Mesh::lods) for where they are drawn small.
 // UV sphere; 32 x 16 gives 960 triangles.
 MeshRef sphere(float radius = 0.5f, int segments = 32, int rings = 16);
 // Height from end to end, along Y.

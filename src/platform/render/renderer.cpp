@@ -51,7 +51,7 @@ int GlRenderer::maxTextureSize() const {
 void GlRenderer::renderDepthOnly(World& w, int width, int height, unsigned framebuffer) {
     Impl& r = *impl_;
     if (!r.ok || width <= 0 || height <= 0) return;
-    const Camera* cam = r.beginFrame(w);
+    const Camera* cam = r.beginFrame(w, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -101,7 +101,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
         glFinish();
         r.passStart = std::chrono::steady_clock::now();
     }
-    const Camera* cam = r.beginFrame(w);
+    const Camera* cam = r.beginFrame(w, height);
     r.viewportHeight = height;
     r.passMark(kGather);
     if (cam) r.shadowPass(w);

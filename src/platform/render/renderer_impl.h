@@ -267,7 +267,7 @@ struct GlRenderer::Impl {
     // scene_pass.cpp
     void gather(World& w, Object& o);
     void collectLights(World& w);
-    const Camera* beginFrame(World& w);
+    const Camera* beginFrame(World& w, int height); // height: of the target, for picking meshes' detail
     void drawBackground(const Camera* cam, int width, int height);
     int lightsKey() const; // for useLights(), once the shadow pass has run
     void setFrameUniforms(const gl::MeshProgram& p, World& w);

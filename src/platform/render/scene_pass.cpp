@@ -101,7 +101,7 @@ void GlRenderer::Impl::collectLights(World& w) {
 }
 
 // The frame's lists and camera: what both render() and renderDepthOnly() draw from. Null without a camera.
-const Camera* GlRenderer::Impl::beginFrame(World& w) {
+const Camera* GlRenderer::Impl::beginFrame(World& w, int height) {
     Impl& r = *this;
     ++r.frame;
     r.info = FrameInfo{};
@@ -130,8 +130,22 @@ const Camera* GlRenderer::Impl::beginFrame(World& w) {
         for (Object* root : w.roots())
             r.gather(w, *root);
         r.collectLights(w);
+        // Screen pixels per world unit at unit distance (perspective) or anywhere (orthographic).
+        const bool ortho = r.proj[2][3] == 0.0f;
+        const float pixels = r.proj[1][1] * 0.5f * static_cast<float>(height);
         for (auto* list : {&r.opaque, &r.transparentMeshes})
             for (MeshDraw& d : *list) {
+                if (!d.mesh->lods.empty()) {
+                    // At the mesh's nearest point; the shadow pass draws the same level, so the surface it
+                    // shades is the one that cast.
+                    const float scale = d.radius / std::max(glm::length(d.mesh->bounds().extents()), 1e-6f) /
+                                        (d.morph ? 1.5f : 1.0f);
+                    const float nearest = d.depth - d.radius;
+                    const float perUnit = ortho             ? pixels * scale
+                                          : nearest > 1e-3f ? pixels * scale / nearest
+                                                            : 0.0f;
+                    d.mesh = &pickLod(*d.mesh, perUnit);
+                }
                 d.gpu = &r.gpuMesh(*d.mesh);
                 d.variant =
                     (d.morph ? 1 : 0) | (d.gpu->colors ? 2 : 0) | (r.texture(d.material->texture) ? 4 : 0);
