@@ -473,6 +473,47 @@ TEST(RenderOffscreen, PicturesDrawByNameInImagesSpritesAndMaterials) {
     std::remove(path.c_str());
 }
 
+// A UI that paints the whole screen opaque hides the scene, which is then not drawn at all; what the UI
+// puts over it still shows, and a see-through cover leaves the scene drawn.
+TEST(RenderOffscreen, AnOpaqueScreenOfUiHidesTheSceneUnderIt) {
+    if (!glContextAvailable()) GTEST_SKIP() << "no GL context here";
+    World w;
+    Object* cam = w.create("Camera");
+    cam->add<Camera>()->background = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    cam->setPosition({0, 0, -3});
+    w.create("Sun")->add<Light>();
+    auto* ball = w.create("Ball")->add<MeshRenderer>();
+    ball->mesh = shapes::sphere(1.0f);
+    ball->material = makeMaterial("Ball", {1.0f, 0.1f, 0.1f, 1});
+    Object* canvas = w.create("Canvas");
+    canvas->add<Canvas>();
+    Object* cover = w.create("Cover", canvas);
+    rectOf(*cover).stretch();
+    Image* coverImage = cover->add<Image>();
+    coverImage->color = {0.2f, 0.3f, 0.9f, 1.0f};
+    Object* badge = w.create("Badge", canvas);
+    auto& r = rectOf(*badge);
+    r.setAnchor({0, 1});
+    r.pivot = {0, 1};
+    r.size = {300, 300};
+    badge->add<Image>()->color = {0.1f, 0.9f, 0.2f, 1};
+    w.step(1.0f / 60.0f);
+
+    OffscreenShots shots;
+    std::vector<uint8_t> rgb;
+    auto px = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * 90 + x) * 3]; }; // from the top
+    ASSERT_TRUE(shots.draw(w, 90, 160, rgb));
+    EXPECT_EQ(shots.lastFrame()->triangles, 0);
+    EXPECT_NEAR(px(45, 80)[2], 230, 3); // the cover's blue where the ball is
+    EXPECT_LT(px(45, 80)[0], 60);
+    EXPECT_GT(px(5, 5)[1], 200); // the badge over it
+
+    coverImage->color.w = 0.9f;
+    ASSERT_TRUE(shots.draw(w, 90, 160, rgb));
+    EXPECT_GT(shots.lastFrame()->triangles, 0);
+    EXPECT_GT(px(45, 80)[0], 60); // the red ball shows through
+}
+
 // The renderer draws a round shape coarser the smaller it shows: the full sphere near, its coarsest version
 // as a speck far off.
 TEST(RenderOffscreen, FarRoundShapesDrawFewerTriangles) {

@@ -101,7 +101,10 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
         glFinish();
         r.passStart = std::chrono::steady_clock::now();
     }
+    // A UI that paints the whole screen opaque hides the scene: a menu over a toy, a screen of its own.
+    const size_t cover = ui ? Impl::uiCover(*ui, width, height) : SIZE_MAX;
     const Camera* cam = r.beginFrame(w, height);
+    if (cover != SIZE_MAX) cam = nullptr;
     r.viewportHeight = height;
     r.passMark(kGather);
     if (cam) r.shadowPass(w);
@@ -115,7 +118,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.passMark(kClear);
-    if (!cam) r.drawBackground(nullptr, width, height);
+    if (!cam && cover == SIZE_MAX) r.drawBackground(nullptr, width, height);
     r.passMark(kBackground);
 
     if (cam) {
@@ -211,7 +214,7 @@ void GlRenderer::render(World& w, int width, int height, unsigned framebuffer, c
         }
     }
 
-    if (ui) r.drawUi(*ui, width, height);
+    if (ui) r.drawUi(*ui, width, height, cover == SIZE_MAX ? 0 : cover);
     r.passMark(kUi);
     glBindVertexArray(0);
     if (r.frame % 120 == 0) {

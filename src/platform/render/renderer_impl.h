@@ -281,7 +281,11 @@ struct GlRenderer::Impl {
     void fitShadowSize(Vec3 center, float radius);
     void drawCasters(const Mat4& lightVP, const gl::TexelRect* within);
     // ui_pass.cpp
-    void drawUi(const UiDrawList& list, int width, int height);
+    // From `first` on: what lies under an opaque quad over the whole screen is not drawn (uiCover).
+    void drawUi(const UiDrawList& list, int width, int height, size_t first);
+    // The last quad of `list` that is a sharp opaque shape over the whole screen, hiding the scene and every
+    // quad before it; SIZE_MAX when none is.
+    static size_t uiCover(const UiDrawList& list, int width, int height);
     void uiQuad(const UiQuad& q, const UiRect& screen);
 };
 

@@ -62,12 +62,27 @@ void GlRenderer::Impl::uiQuad(const UiQuad& q, const UiRect& screen) {
     }
 }
 
-void GlRenderer::Impl::drawUi(const UiDrawList& list, int width, int height) {
+size_t GlRenderer::Impl::uiCover(const UiDrawList& list, int width, int height) {
+    const UiRect screen{Vec2(0.0f), Vec2(float(width), float(height))};
+    auto covers = [&](const UiRect& r) {
+        return r.min.x <= screen.min.x && r.min.y <= screen.min.y && r.max.x >= screen.max.x &&
+               r.max.y >= screen.max.y;
+    };
+    for (size_t i = list.quads.size(); i-- > 0;) {
+        const UiQuad& q = list.quads[i];
+        if (q.kind == UiQuad::Shape && q.radius <= 0.0f && q.color.w >= 1.0f && covers(q.rect) &&
+            covers(q.clip))
+            return i;
+    }
+    return SIZE_MAX;
+}
+
+void GlRenderer::Impl::drawUi(const UiDrawList& list, int width, int height, size_t first) {
     uiVerts.clear();
     uiBatches.clear();
     const UiRect screen{Vec2(0.0f), Vec2(float(width), float(height))};
-    for (const UiQuad& q : list.quads)
-        uiQuad(q, screen);
+    for (size_t i = first; i < list.quads.size(); ++i)
+        uiQuad(list.quads[i], screen);
     info.uiQuads = static_cast<int>(uiVerts.size() / 4);
     if (uiVerts.empty()) return;
     if (list.fontAtlas != fontAtlas) {
