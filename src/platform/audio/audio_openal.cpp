@@ -16,6 +16,11 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
+// ALC_EXT_disconnect's query; the browser's headers lack it (and its devices never report the extension).
+#ifndef ALC_CONNECTED
+#define ALC_CONNECTED 0x313
+#endif
+
 namespace fb {
 
 namespace {

@@ -142,7 +142,10 @@ class ModeBank {
         if (k / 4 >= lanes_.size()) lanes_.push_back({});
         Lane& l = lanes_[k / 4];
         const size_t j = k % 4;
-        tune(l.c[j], l.r2[j], w, r);
+        float c = 0.0f, r2 = 0.0f; // vector lanes cannot be bound to references everywhere
+        tune(c, r2, w, r);
+        l.c[j] = c;
+        l.r2[j] = r2;
         l.y1[j] = static_cast<float>(amp / r * std::sin(-w + phase));
         l.y2[j] = static_cast<float>(amp / (r * r) * std::sin(-2.0 * w + phase));
         l.gain[j] = static_cast<float>(std::sin(w));
