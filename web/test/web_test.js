@@ -202,7 +202,7 @@ describe('the game in a browser', () => {
   });
 });
 
-test('with no storage the game plays on in memory and says so once; a link opens a new tab', async () => {
+test('with no storage the game plays on in memory and says so once; the banner opens its toy in the page', async () => {
   const context = await browser.newContext({ viewport });
   await context.addInitScript(() => {
     Object.defineProperty(window, 'indexedDB', { value: undefined });
@@ -221,12 +221,13 @@ test('with no storage the game plays on in memory and says so once; a link opens
     await tap(page, p);
     await waitForScene(page, 'Selection');
     assert.ok(Object.keys((await dump(page)).prefs).length > 0, 'the preferences were not kept in memory');
+    // The banner promotes toys of the game itself: a tap opens the toy in the page, no tab.
     await tap(page, await pointOf(page, 'PromoBanner'));
-    await page.waitForFunction(() => window.openedLinks.length > 0, null, { timeout: 10000 });
-    const [[url, target, features]] = await page.evaluate(() => window.openedLinks);
-    assert.match(url, /^https?:\/\//);
-    assert.equal(target, '_blank');
-    assert.match(features, /noopener/);
+    const promoted = ['BubbleWrap', 'FidgetSpinner', 'Slime'];
+    await page.waitForFunction((names) => names.includes(window.fidgetbox.dump().scene.name), promoted, {
+      timeout: 30000,
+    });
+    assert.deepEqual(await page.evaluate(() => window.openedLinks), []);
   } finally {
     await context.close();
   }
