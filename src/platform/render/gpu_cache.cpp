@@ -282,9 +282,11 @@ void GlRenderer::Impl::mipmap(const Image2D& base) {
         glGenerateMipmap(GL_TEXTURE_2D);
         return;
     }
+    // Scratch of this upload's own: kept, it would hold the largest level ever made.
+    Image2D scratch[2];
     const Image2D* from = &base;
     for (int level = 1; from->width > 1 || from->height > 1; ++level) {
-        Image2D& to = mipScratch[level & 1];
+        Image2D& to = scratch[level & 1];
         halveImage(*from, to);
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, to.width, to.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      to.data.data());
@@ -331,30 +333,29 @@ const GlRenderer::Impl::PictureTexture* GlRenderer::Impl::picture(const std::str
         // Premultiplied, so filtered and mipmapped edges keep their colour; the shaders divide it back out.
         // In a buffer of its own, gone after the upload: pictures come a few per scene, and the shared one
         // would keep the largest (a full-screen backdrop, 2 MB) for the rest of the run.
-        std::vector<uint8_t> staging(img.data.size());
+        Image2D staging;
+        staging.width = img.width;
+        staging.height = img.height;
+        staging.channels = 4;
+        staging.data.resize(img.data.size());
         for (size_t i = 0; i + 3 < img.data.size(); i += 4) {
             const unsigned a = img.data[i + 3];
             for (size_t c = 0; c < 3; ++c)
-                staging[i + c] = static_cast<uint8_t>((img.data[i + c] * a + 127) / 255);
-            staging[i + 3] = static_cast<uint8_t>(a);
+                staging.data[i + c] = static_cast<uint8_t>((img.data[i + c] * a + 127) / 255);
+            staging.data[i + 3] = static_cast<uint8_t>(a);
         }
         if (!t.tex) glGenTextures(1, &t.tex);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, t.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     staging.data());
+                     staging.data.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Repeating, for materials that tile a picture; sprites and images keep half a texel in.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        premultiplied.width = img.width;
-        premultiplied.height = img.height;
-        premultiplied.channels = 4;
-        premultiplied.data.swap(staging);
-        mipmap(premultiplied);
-        premultiplied.data.swap(staging);
+        mipmap(staging);
         t.uv = Vec4(0.5f / img.width, 0.5f / img.height, 1 - 0.5f / img.width, 1 - 0.5f / img.height);
         t.aspect = float(img.width) / float(img.height);
     }

@@ -254,7 +254,6 @@ struct GlRenderer::Impl {
     bool unlit();                               // false when the unlit program does not build
     GLuint makeTexture2D(const Image2D& img, bool mipmaps, bool repeat);
     void mipmap(const Image2D& base); // the levels below `base`, uploaded to the bound texture
-    Image2D mipScratch[2], premultiplied;
     GLuint texture(const std::string& name);
     const PictureTexture* picture(const std::string& name);
     void evictPictures();
