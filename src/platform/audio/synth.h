@@ -3,6 +3,7 @@
 // formant voice and the cache that makes each named clip once. Recipes built from them live with the game.
 #pragma once
 #include "platform/audio/clip.h"
+#include "platform/core/hash.h"
 
 #include <algorithm>
 #include <array>
@@ -516,10 +517,7 @@ template <class Make> ClipRef cached(const std::string& name, Make make) {
 
 // A clip's noise seed from its name (FNV-1a), so each name sounds the same everywhere.
 inline uint64_t seedOf(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (char ch : s)
-        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-    return h;
+    return fnv1a(s);
 }
 
 inline std::string variantName(const char* base, int v) {

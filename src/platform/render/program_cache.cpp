@@ -4,9 +4,9 @@
 //           binary. In this machine's layout: a cache, never moved between machines.
 #include "platform/render/program_cache.h"
 
+#include "platform/core/hash.h"
 #include "platform/core/log.h"
-
-#include <unistd.h>
+#include "platform/core/paths.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,18 +38,12 @@ struct Header {
 };
 static_assert(std::is_trivially_copyable_v<Header>);
 
-uint64_t fnv(const void* p, size_t n, uint64_t h = 1469598103934665603ull) {
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
-    return h;
-}
-
 uint64_t sourceHash(const std::string& vs, const std::string& fs) {
     // The length between them, so no split of the same text into two stages hashes alike.
     const uint64_t n = vs.size();
-    uint64_t h = fnv(vs.data(), vs.size());
-    h = fnv(&n, sizeof n, h);
-    return fnv(fs.data(), fs.size(), h);
+    uint64_t h = fnv1a(vs.data(), vs.size());
+    h = fnv1a(&n, sizeof n, h);
+    return fnv1a(fs.data(), fs.size(), h);
 }
 
 std::string driverText() {
@@ -145,7 +139,7 @@ GLuint ProgramCache::load(const std::string& vs, const std::string& fs) {
         binary.resize(h.binaryLength);
         ok = std::fread(storedDriver.data(), 1, storedDriver.size(), f) == storedDriver.size() &&
              storedDriver == driver && std::fread(binary.data(), 1, binary.size(), f) == binary.size() &&
-             std::fgetc(f) == EOF && fnv(binary.data(), binary.size()) == h.binaryHash;
+             std::fgetc(f) == EOF && fnv1a(binary.data(), binary.size()) == h.binaryHash;
     }
     std::fclose(f);
     if (!ok) {
@@ -187,21 +181,14 @@ void ProgramCache::keep(GLuint p, const std::string& vs, const std::string& fs) 
     h.binaryFormat = format;
     h.binaryLength = static_cast<uint32_t>(binary.size());
     h.sourceHash = sourceHash(vs, fs);
-    h.binaryHash = fnv(binary.data(), binary.size());
+    h.binaryHash = fnv1a(binary.data(), binary.size());
     h.driverLength = static_cast<uint32_t>(driver.size());
-    // Written beside and renamed into place, so a reader never sees half a file; the process id keeps two
-    // games starting at once from writing into one temporary file.
-    const std::string tmp = path + "." + std::to_string(getpid()) + ".part";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return;
-    bool ok = std::fwrite(&h, sizeof h, 1, f) == 1 &&
-              std::fwrite(driver.data(), 1, driver.size(), f) == driver.size() &&
-              std::fwrite(binary.data(), 1, binary.size(), f) == binary.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return;
-    }
+    const bool ok = replaceFile(path, [&](FILE* f) {
+        return std::fwrite(&h, sizeof h, 1, f) == 1 &&
+               std::fwrite(driver.data(), 1, driver.size(), f) == driver.size() &&
+               std::fwrite(binary.data(), 1, binary.size(), f) == binary.size();
+    });
+    if (!ok) return;
     ++gStats.written;
     prune();
 }

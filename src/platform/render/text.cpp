@@ -1,6 +1,8 @@
 #include "platform/render/text.h"
 
+#include "platform/core/hash.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 
 #include <stb_truetype.h>
 
@@ -172,15 +174,10 @@ void Font::setCacheFolder(std::string folder) {
 // Named by a hash of the font's bytes and the bake size, so another font or size never reads this one.
 std::string Font::cachePath() const {
     if (gCacheFolder.empty()) return {};
-    uint64_t h = 1469598103934665603ull; // FNV-1a
-    auto mix = [&](const void* p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
-    };
-    mix(file_.data(), file_.size());
     const float bake = kBakeSize;
-    mix(&bake, sizeof bake);
-    mix(kCacheMagic, sizeof kCacheMagic);
+    uint64_t h = fnv1a(file_.data(), file_.size());
+    h = fnv1a(&bake, sizeof bake, h);
+    h = fnv1a(kCacheMagic, sizeof kCacheMagic, h);
     char name[48];
     std::snprintf(name, sizeof name, "font-%016llx.sdf", static_cast<unsigned long long>(h));
     return gCacheFolder + name;
@@ -219,20 +216,16 @@ bool Font::readCache(const std::string& path) {
     return true;
 }
 
-// Written beside and renamed into place, so a reader never sees half a file.
 void Font::writeCache(const std::string& path) const {
-    const std::string tmp = path + ".part";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return;
     const float metrics[3] = {ascent_, lineHeight_, scale_};
     const auto count = static_cast<uint32_t>(glyphs_.size());
     const int32_t dims[2] = {atlas_.width, atlas_.height};
-    bool ok = std::fwrite(kCacheMagic, 1, 8, f) == 8 && std::fwrite(metrics, sizeof metrics, 1, f) == 1 &&
-              std::fwrite(&count, sizeof count, 1, f) == 1 && std::fwrite(dims, sizeof dims, 1, f) == 1 &&
-              std::fwrite(glyphs_.data(), sizeof(Glyph), count, f) == count &&
-              std::fwrite(atlas_.data.data(), 1, atlas_.data.size(), f) == atlas_.data.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) std::remove(tmp.c_str());
+    replaceFile(path, [&](FILE* f) {
+        return std::fwrite(kCacheMagic, 1, 8, f) == 8 && std::fwrite(metrics, sizeof metrics, 1, f) == 1 &&
+               std::fwrite(&count, sizeof count, 1, f) == 1 && std::fwrite(dims, sizeof dims, 1, f) == 1 &&
+               std::fwrite(glyphs_.data(), sizeof(Glyph), count, f) == count &&
+               std::fwrite(atlas_.data.data(), 1, atlas_.data.size(), f) == atlas_.data.size();
+    });
 }
 
 const Glyph* Font::glyph(uint32_t cp) const {
