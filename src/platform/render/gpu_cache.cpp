@@ -242,7 +242,8 @@ bool GlRenderer::Impl::unlit() {
 }
 
 const GlRenderer::Impl::UiProgram& GlRenderer::Impl::uiProgram(int kind) {
-    UiProgram& p = uiProgs[std::clamp(kind, 0, 4)];
+    kind = std::clamp(kind, 0, static_cast<int>(std::size(uiProgs)) - 1);
+    UiProgram& p = uiProgs[kind];
     if (p.tried) return p;
     p.tried = true; // a kind that does not build is logged once and not drawn
     const std::string defs = "#define UI_KIND " + std::to_string(kind) + "\n";

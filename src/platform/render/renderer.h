@@ -25,6 +25,9 @@ namespace fb {
 
 class GlRenderer {
   public:
+    // The passes passMs counts, in frame order (the transparent ones as they interleave).
+    enum Pass { kGather, kShadow, kClear, kOpaque, kBackground, kBlendedMeshes, kEffects, kUi, kPassCount };
+    static const char* passName(int pass);
     struct FrameInfo {
         int drawCalls = 0;
         int triangles = 0;
@@ -34,11 +37,8 @@ class GlRenderer {
         int meshUploads = 0;   // whole meshes sent this frame
         int vertexUploads = 0; // meshes whose vertex buffer alone was rewritten
         // Milliseconds by pass, each finished on the GPU before the next starts; only with setPassTiming.
-        double passMs[8] = {};
+        double passMs[kPassCount] = {};
     };
-    // The passes passMs counts, in frame order (the transparent ones as they interleave).
-    enum Pass { kGather, kShadow, kClear, kOpaque, kBackground, kBlendedMeshes, kEffects, kUi, kPassCount };
-    static const char* passName(int pass);
     static constexpr int kMaxLights = 4;
     static constexpr int kGpuBlendShapes = 4; // further shapes of a mesh are not drawn
 

@@ -93,17 +93,17 @@ struct CasterState {
 };
 static_assert(sizeof(CasterState) == 96);
 
-struct ShadowCaster {
-    CasterState state;
-    int x0, y0, x1, y1; // the texels it may cover, [x0, x1) x [y0, y1)
-    int draw;           // index into the frame's opaque list (this frame's list only)
-};
-
 // A rectangle of shadow-map texels, [x0, x1) x [y0, y1).
 struct TexelRect {
     int x0, y0, x1, y1;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
     long area() const { return empty() ? 0 : long(x1 - x0) * (y1 - y0); }
+};
+
+struct ShadowCaster {
+    CasterState state;
+    TexelRect texels; // those it may cover
+    int draw;         // index into the frame's opaque list (this frame's list only)
 };
 
 struct SpriteDraw {

@@ -161,10 +161,7 @@ void GlRenderer::Impl::shadowPass(World& w) {
             const float t = round + (ndc + 1.0f) * half;
             return static_cast<int>(std::clamp(t, 0.0f, float(shadowSize)));
         };
-        c.x0 = texel(tlo.x, -1.0f);
-        c.y0 = texel(tlo.y, -1.0f);
-        c.x1 = texel(thi.x, 2.0f);
-        c.y1 = texel(thi.y, 2.0f);
+        c.texels = {texel(tlo.x, -1.0f), texel(tlo.y, -1.0f), texel(thi.x, 2.0f), texel(thi.y, 2.0f)};
         c.draw = static_cast<int>(i);
         casters.push_back(c);
     }
@@ -176,7 +173,7 @@ void GlRenderer::Impl::shadowPass(World& w) {
     bool full = !shadowValid || std::memcmp(&lightVP, &lastLightVP, sizeof(Mat4)) != 0;
     if (!full) {
         auto addDirty = [&](const ShadowCaster& c) {
-            TexelRect r{c.x0, c.y0, c.x1, c.y1};
+            TexelRect r = c.texels;
             if (r.empty()) return;
             for (;;) {
                 int k = -1;
@@ -253,7 +250,7 @@ void GlRenderer::Impl::drawCasters(const Mat4& lightVP, const TexelRect* within)
         for (const ShadowCaster& c : casters) {
             const MeshDraw& d = opaque[c.draw];
             if (d.morph != (variant == 1)) continue;
-            if (within && !overlaps(*within, TexelRect{c.x0, c.y0, c.x1, c.y1})) continue;
+            if (within && !overlaps(*within, c.texels)) continue;
             if (!dp) {
                 dp = Impl::depth(variant);
                 if (!dp) break;
